@@ -1,0 +1,92 @@
+// The conversion engine: one source file into one destination file.
+//
+// The markup scan drops comments, and every tag or character entity that the
+// tables Tags and Symbols do not name; it writes the configured bytes in place
+// of the others and turns line breaks and tabs into blanks. The plain copy only
+// normalises a few control bytes. A non-empty output ends with CR LF.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "converter/ENotValid.h"
+#include "converter/INIFile.h"
+#include "platform/FileSystem.h"
+
+enum TConvertMode { cmPlain, cmMarkup, cmByExtension };
+
+// Upper-cased extensions (dot included) that get the markup scan in cmByExtension.
+inline constexpr std::array<std::string_view, 8> MarkupExtensions = {
+    ".HTM", ".HTML", ".XML", ".HTT", ".EML", ".MHT", ".PHTML", ".SHTML"};
+
+// Size of each buffer and of every read request.
+inline constexpr int BufferSize = 16384;
+// Pending output bytes at which the next byte first causes a write.
+inline constexpr int FlushLimit = 16374;
+
+// Converts the file `Source` into the file `Dest` and returns `Dest`. The
+// paths are used as passed; the caller makes sure `Dest` is not empty and is
+// not the source. On failure the destination this call created is deleted and
+// ENotValid is raised with the first failure's text:
+//   "Not specified source file!", "Can't open source file!",
+//   "Can't create destination file!", "Can't read source file!",
+//   "Can't write destination file!", "Can't close source file!",
+//   "Can't close destination file!".
+// Errors of other kinds (out of memory) pass unchanged, after both files are
+// closed and the created destination is deleted.
+std::string ConvertFile(const std::string& Source, const std::string& Dest, TConvertMode Mode,
+                        platform::FileSystem& fs = platform::RealFileSystem());
+
+// The table lookups: the Value of the first entry whose Name equals the
+// upper-cased key, or the empty text.
+std::string FindTag(std::string_view Key);
+std::string FindSymbol(std::string_view Key);
+
+// The extension of `path`: from its last '.' to the end, provided no '\', '/'
+// or ':' follows that dot; otherwise empty.
+std::string_view PathExtension(std::string_view path);
+
+// The state of one ConvertFile call. Exposed for tests and benchmarks; only
+// ConvertFile drives it.
+class TConvertEngine {
+ public:
+  TConvertEngine(platform::InputFile& src, platform::OutputFile& dst);
+
+  // Reads the first block (ConvertFile's step before the conversion).
+  void ReadFirstBlock();
+  // The next source byte; raises ENotValid("EOF") at the end of the input and
+  // ENotValid("Can't read source file!") when a read fails.
+  unsigned char ReadByte();
+  // Steps back over the byte ReadByte just delivered.
+  void UnreadByte();
+  void WriteByte(unsigned char b);
+  void WriteText(std::string_view s);
+  void FlushOutput();
+  // The two loops; both end only through an error (the end of input included).
+  [[noreturn]] void ConvertPlain();
+  [[noreturn]] void ConvertMarkup();
+  // Writes what is pending and the final CR LF, if anything was produced.
+  void Finish();
+
+ private:
+  void NextBlock();  // reads the next block; raises EOF when there is none
+  void WriteRun(const char* p, std::size_t n);
+  // Collects a name into `name` up to one of the terminator bytes; returns
+  // the terminator. Keeps at most `keep` bytes and sets `overlong` when the
+  // name was longer, since such a name cannot match any entry.
+  unsigned char CollectName(const bool* isTerminator, std::size_t keep, std::string& name,
+                            bool& overlong);
+  void SkipComment(unsigned char terminator);
+  void SkipPast(char c);
+
+  platform::InputFile& src_;
+  platform::OutputFile& dst_;
+  int InCount = 0;
+  int InPos = 0;  // index of the next byte to deliver, from 0
+  int OutCount = 0;
+  std::unique_ptr<char[]> InBuf;
+  std::unique_ptr<char[]> OutBuf;
+};

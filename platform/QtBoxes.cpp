@@ -1,0 +1,52 @@
+#include "platform/QtBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+
+namespace platform {
+
+namespace {
+
+BoxObserver& Observer() {
+  static BoxObserver observer;
+  return observer;
+}
+
+// Texts are bytes of the ANSI code page; on Linux that is the locale's
+// character set.
+QString FromAnsi(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
+
+void Show(BoxRecord::Kind kind, QMessageBox::Icon icon, const std::string& caption,
+          const std::string& text) {
+  if (Observer()) {
+    Observer()(BoxRecord{kind, caption, text});
+    return;
+  }
+  QMessageBox box(icon, FromAnsi(caption), FromAnsi(text), QMessageBox::Ok);
+  box.exec();
+}
+
+}  // namespace
+
+void QtShowMessage(const std::string& text, const std::string& caption) {
+  Show(BoxRecord::Message, QMessageBox::NoIcon, caption, text);
+}
+
+std::string ErrorDisplayText(const std::string& message) {
+  std::string text = message;
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  return text;
+}
+
+void QtShowError(const std::string& message, const std::string& caption) {
+  Show(BoxRecord::Error, QMessageBox::Critical, caption, ErrorDisplayText(message));
+}
+
+void QtShowApplicationError(const std::string& text) {
+  Show(BoxRecord::ApplicationError, QMessageBox::Critical, "Application Error", text);
+}
+
+void SetBoxObserver(BoxObserver observer) { Observer() = std::move(observer); }
+
+}  // namespace platform
