@@ -1,0 +1,136 @@
+#include "converter/faces.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "converter/module.h"
+
+namespace orvello {
+
+namespace {
+
+bool Set(const char* value) { return value != nullptr && value[0] != '\0'; }
+
+// Writes everything or gives up quietly: standard error is the last place a
+// message can go.
+void WriteStandardError(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(STDERR_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Text up to the first ':' (Qt allows "offscreen:option=value").
+std::string_view PlatformName(const char* qpaPlatform) {
+  std::string_view p = qpaPlatform == nullptr ? std::string_view() : std::string_view(qpaPlatform);
+  return p.substr(0, p.find(':'));
+}
+
+}  // namespace
+
+bool HasDisplay(const char* display, const char* waylandDisplay, const char* qpaPlatform) {
+  if (PlatformName(qpaPlatform) == "offscreen") return false;
+  return Set(display) || Set(waylandDisplay);
+}
+
+bool HasDisplay() {
+  return HasDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                    std::getenv("QT_QPA_PLATFORM"));
+}
+
+std::string StandardErrorReport(const std::string& text, bool terminal) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (terminal && text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) out += '\n';
+  }
+  if (out.empty() || out.back() != '\n') out += '\n';
+  return out;
+}
+
+struct ProgramFaces::Module {
+  OrvelloRunWindowRoadFn runWindowRoad = nullptr;
+  OrvelloShowMessageFn showMessage = nullptr;
+  OrvelloShowApplicationErrorFn showApplicationError = nullptr;
+};
+
+ProgramFaces::ProgramFaces(std::string programPath) : programPath_(std::move(programPath)) {}
+
+ProgramFaces::~ProgramFaces() = default;
+
+std::string ProgramFaces::ModulePathFor(const std::string& programPath) {
+  std::size_t slash = programPath.find_last_of('/');
+  std::string folder = slash == std::string::npos ? std::string(".") : programPath.substr(0, slash);
+  return folder + "/" + ORVELLO_MODULE_FILE;
+}
+
+ProgramFaces::Module& ProgramFaces::LoadModule() {
+  if (module_ != nullptr) return *module_;
+  const std::string path = ModulePathFor(programPath_);
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = ::dlerror();
+    throw FaceUnavailable("cannot load the window module " + path + ": " +
+                          (why != nullptr ? why : "unknown error"));
+  }
+  auto find = [&](const char* symbol) {
+    void* p = ::dlsym(handle, symbol);
+    if (p == nullptr)
+      throw FaceUnavailable("the window module " + path + " has no function " + symbol);
+    return p;
+  };
+  auto abi = reinterpret_cast<OrvelloModuleAbiFn>(find(ORVELLO_MODULE_ABI_SYMBOL));
+  if (abi() != ORVELLO_MODULE_ABI)
+    throw FaceUnavailable("the window module " + path + " belongs to another build of Orvello");
+  auto module = std::make_unique<Module>();
+  module->runWindowRoad = reinterpret_cast<OrvelloRunWindowRoadFn>(find(ORVELLO_RUN_WINDOW_ROAD_SYMBOL));
+  module->showMessage = reinterpret_cast<OrvelloShowMessageFn>(find(ORVELLO_SHOW_MESSAGE_SYMBOL));
+  module->showApplicationError =
+      reinterpret_cast<OrvelloShowApplicationErrorFn>(find(ORVELLO_SHOW_APPLICATION_ERROR_SYMBOL));
+  // Qt must not be unloaded while the process runs: the handle stays open.
+  module_ = std::move(module);
+  return *module_;
+}
+
+void ProgramFaces::ShowMessage(const std::string& text, const std::string& caption) {
+  if (!HasDisplay()) {
+    WriteStandardError(StandardErrorReport(text, ::isatty(STDERR_FILENO) == 1));
+    return;
+  }
+  Module* module = nullptr;
+  try {
+    module = &LoadModule();
+  } catch (const FaceUnavailable& e) {
+    // The message must not get lost with the box.
+    throw FaceUnavailable(std::string(e.what()) + "\nThe message was:\n" + text);
+  }
+  module->showMessage(text.data(), text.size(), caption.data(), caption.size());
+}
+
+void ProgramFaces::ShowApplicationError(const std::string& text) {
+  if (!HasDisplay()) {
+    WriteStandardError(StandardErrorReport(text, ::isatty(STDERR_FILENO) == 1));
+    return;
+  }
+  LoadModule().showApplicationError(text.data(), text.size());
+}
+
+int ProgramFaces::RunWindowRoad(int& argc, char** argv) {
+  // Without a display Qt would abort the process; say what is missing instead.
+  // An explicit Qt platform (offscreen for tests and scripts) is the user's choice.
+  if (!HasDisplay() && !Set(std::getenv("QT_QPA_PLATFORM")))
+    throw FaceUnavailable(
+        "no display for the window (DISPLAY and WAYLAND_DISPLAY are unset); "
+        "give a source and a destination file to convert from the command line");
+  return LoadModule().runWindowRoad(&argc, argv);
+}
+
+}  // namespace orvello

@@ -1,0 +1,50 @@
+// How Orvello shows its boxes and its window: real Qt boxes and windows from
+// the window module when there is a display, standard error when there is none.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "converter/program.h"
+
+namespace orvello {
+
+// True when boxes can really be shown: DISPLAY or WAYLAND_DISPLAY is set (and
+// not empty), and the Qt platform is not "offscreen". Null means unset.
+bool HasDisplay(const char* display, const char* waylandDisplay, const char* qpaPlatform);
+// The same test on this process's environment.
+bool HasDisplay();
+
+// The bytes that stand for a box on standard error: the text as the box would
+// show it, then a LF that ends the report. On a terminal a CR that no LF
+// follows is given one, so the lines of the help message do not overwrite each
+// other; redirected output keeps the text's bytes exactly.
+std::string StandardErrorReport(const std::string& text, bool terminal);
+
+// The program's faces. Boxes go to standard error without a display; with one
+// they are shown by the window module, loaded on first use from the folder of
+// `programPath`. A module that cannot be loaded raises FaceUnavailable.
+class ProgramFaces final : public Faces {
+ public:
+  explicit ProgramFaces(std::string programPath);
+  ~ProgramFaces() override;
+  ProgramFaces(const ProgramFaces&) = delete;
+  ProgramFaces& operator=(const ProgramFaces&) = delete;
+
+  void ShowMessage(const std::string& text, const std::string& caption) override;
+  int RunWindowRoad(int& argc, char** argv) override;
+  // The last-resort report box ("Application Error").
+  void ShowApplicationError(const std::string& text);
+
+  // The window module's path: the program's folder and the module's file name.
+  static std::string ModulePathFor(const std::string& programPath);
+
+ private:
+  struct Module;
+  Module& LoadModule();
+
+  std::string programPath_;
+  std::unique_ptr<Module> module_;  // loaded once; the library is never unloaded
+};
+
+}  // namespace orvello

@@ -1,0 +1,54 @@
+// Orvello: converts a markup file into plain text, from the command line or
+// from a small window.
+//
+// This executable links the converter core only. Qt, the windows and the real
+// message boxes live in the window module, loaded only when a window or a box
+// on a display is needed, so a batch of conversions never pays Qt's start-up.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "converter/faces.h"
+#include "converter/program.h"
+#include "platform/Program.h"
+
+namespace {
+
+std::string OwnPath(char** argv) {
+  std::string path = platform::ProgramPath();
+  if (path.empty() && argv[0] != nullptr) path = argv[0];
+  return path;
+}
+
+// Standard error is the one place left when even the boxes cannot be shown.
+void Complain(const std::string& text) { std::fprintf(stderr, "Orvello: %s\n", text.c_str()); }
+
+// The last-resort report of an error that left the main routine.
+int Report(orvello::ProgramFaces& faces, const std::string& text) {
+  try {
+    faces.ShowApplicationError(text);
+  } catch (const orvello::FaceUnavailable& e) {
+    Complain(e.what());
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string programPath = OwnPath(argv);
+  orvello::ProgramFaces faces(programPath);
+  try {
+    return orvello::OrvelloMain(argc, argv, programPath, faces);
+  } catch (const orvello::FaceUnavailable& e) {
+    Complain(e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    return Report(faces, orvello::ApplicationErrorReport(e, programPath));
+  } catch (...) {
+    return Report(faces, orvello::ApplicationErrorText("(unknown)", orvello::ModuleName(programPath),
+                                                       "an unknown place", "Unknown error"));
+  }
+}

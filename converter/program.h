@@ -1,0 +1,66 @@
+// Orvello's main routine: the road taken by the argument count, and the texts
+// the program shows on its own (help, last-resort report).
+#pragma once
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace orvello {
+
+// The arguments after the program's own name. The shell has already split the
+// command line; an empty argument ("") counts as no argument, as the Windows
+// splitting rule skips a pair of quotes with nothing between them. A blank
+// (" ") is an argument.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// The help message: six lines separated by single CR bytes, nothing after the
+// last line.
+std::string HelpText();
+
+// The caption of message boxes when no application title was set: the program
+// file's name (folder dropped) up to its first dot, with every letter after
+// the first in lower case. "/usr/bin/ORVELLO.BIN" gives "Orvello".
+std::string DefaultTitle(const std::string& programPath);
+
+// The program file's name without its folder.
+std::string ModuleName(const std::string& programPath);
+
+// The last-resort report's text: "Exception <kind> in module <module> at
+// <place>." then a LF and the message, with "." added unless it already ends
+// with one.
+std::string ApplicationErrorText(const std::string& kind, const std::string& module,
+                                 const std::string& place, const std::string& message);
+
+// The report for an error that left the main routine. Our own errors name the
+// file and line that raised them; others name their type.
+std::string ApplicationErrorReport(const std::exception& error, const std::string& programPath);
+
+// Raised when a box or the window cannot be shown at all (no window module,
+// no display for the window road). The message says what went wrong; it is
+// shown on standard error and the program ends with exit code 1.
+class FaceUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What the main routine shows: message boxes and the window road. The program
+// decides between real boxes (through the window module) and standard error.
+class Faces {
+ public:
+  virtual ~Faces() = default;
+  // The simple message box: shows `text` exactly, waits for OK.
+  virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+  // The window road; returns its exit code.
+  virtual int RunWindowRoad(int& argc, char** argv) = 0;
+};
+
+// The main routine. No argument: the window road. Two arguments: loads the
+// configuration beside `programPath` (no handler around the load: its error
+// leaves this function for the caller's last-resort report), converts
+// argument 1 into argument 2, shows a non-empty result. Any other count: the
+// help message, without reading the configuration. Returns 0.
+int OrvelloMain(int argc, char** argv, const std::string& programPath, Faces& faces);
+
+}  // namespace orvello

@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""Writes Orvello's default configuration file (converter/Orvello.INI).
+
+    python3 tools/make_ini.py [OUTPUT]     (default: converter/Orvello.INI)
+
+The file is committed data; run this again only to change it. Lines end in
+CR LF: the configuration loader ends a line at CR, and a LF alone would be an
+ordinary byte of the line.
+
+What goes in:
+  [TAGS]     block tags give line breaks, list items a bullet, table cells a
+             tab, so the line structure of a page survives.
+  [SYMBOLS]  every HTML5 named character reference (Python's html.entities)
+             with its UTF-8 bytes; numeric references "#NN" and "#XNN" for the
+             code points 0-255, the general punctuation and currency blocks and
+             every character that has a name.
+
+Lookups upper-case the name and the first entry of a name wins. So where two
+references differ only in letter case ("dagger" and "Dagger") the lower-case
+one is written first: it is the one that takes effect.
+"""
+import html.entities
+import os
+import sys
+
+CRLF = [13, 10]
+BULLET = list("\u2022".encode("utf-8"))
+
+
+def nums(text):
+    return [ord(c) for c in text]
+
+
+# Tag name (as the scanner looks it up: "/P" for </p>, "BR/" for <br/>) and
+# its replacement bytes, with a comment.
+TAGS = [
+    ("; Line breaks", None),
+    ("BR", CRLF), ("BR/", CRLF),
+    ("; Paragraphs and blocks: a break before and after, so text never runs into the next block", None),
+    ("P", CRLF), ("/P", CRLF),
+    ("DIV", CRLF), ("/DIV", CRLF),
+    ("BLOCKQUOTE", CRLF), ("/BLOCKQUOTE", CRLF),
+    ("PRE", CRLF), ("/PRE", CRLF),
+    ("ADDRESS", CRLF), ("/ADDRESS", CRLF),
+    ("CENTER", CRLF), ("/CENTER", CRLF),
+    ("SECTION", CRLF), ("/SECTION", CRLF),
+    ("ARTICLE", CRLF), ("/ARTICLE", CRLF),
+    ("ASIDE", CRLF), ("/ASIDE", CRLF),
+    ("HEADER", CRLF), ("/HEADER", CRLF),
+    ("FOOTER", CRLF), ("/FOOTER", CRLF),
+    ("NAV", CRLF), ("/NAV", CRLF),
+    ("MAIN", CRLF), ("/MAIN", CRLF),
+    ("FIGURE", CRLF), ("/FIGURE", CRLF),
+    ("FIGCAPTION", CRLF), ("/FIGCAPTION", CRLF),
+    ("FORM", CRLF), ("/FORM", CRLF),
+    ("FIELDSET", CRLF), ("/FIELDSET", CRLF),
+    ("DETAILS", CRLF), ("/DETAILS", CRLF),
+    ("SUMMARY", CRLF), ("/SUMMARY", CRLF),
+    ("; The title ends its line", None),
+    ("/TITLE", CRLF),
+    ("; Headings: a blank line before, a break after", None),
+] + [(f"{p}H{n}", CRLF * (2 if p == "" else 1)) for n in range(1, 7) for p in ("", "/")] + [
+    ("; Lists: each item on a line of its own with a bullet", None),
+    ("UL", CRLF), ("/UL", CRLF),
+    ("OL", CRLF), ("/OL", CRLF),
+    ("DL", CRLF), ("/DL", CRLF),
+    ("MENU", CRLF), ("/MENU", CRLF),
+    ("LI", CRLF + nums("  ") + BULLET + nums(" ")),
+    ("DT", CRLF),
+    ("DD", CRLF + nums("    ")),
+    ("; Tables: a row a line, cells separated by a tab", None),
+    ("TABLE", CRLF), ("/TABLE", CRLF),
+    ("CAPTION", CRLF), ("/CAPTION", CRLF),
+    ("TR", CRLF),
+    ("TD", [9]), ("TH", [9]),
+    ("; A rule across", None),
+    ("HR", CRLF + nums("-" * 40) + CRLF), ("HR/", CRLF + nums("-" * 40) + CRLF),
+]
+
+# Code points that stand for control bytes: white space becomes a blank, as
+# the scanner treats the source's own line breaks and tabs; the others give
+# nothing, so no control byte reaches the text.
+WHITE = {9: " ", 10: " ", 12: " ", 13: " "}
+
+
+def numeric_char(cp):
+    """The character a numeric reference to `cp` stands for, or "" for none."""
+    if cp in WHITE:
+        return WHITE[cp]
+    if cp < 32 or cp == 127:
+        return ""
+    if 0x80 <= cp <= 0x9F:
+        # Web pages mean Windows-1252 by these; five of them have no character.
+        try:
+            return bytes([cp]).decode("cp1252")
+        except UnicodeDecodeError:
+            return ""
+    return chr(cp)
+
+
+def value_of(text):
+    return ", ".join(str(b) for b in text.encode("utf-8"))
+
+
+def line(name, text_or_bytes):
+    if isinstance(text_or_bytes, str):
+        value = value_of(text_or_bytes)
+    else:
+        value = ", ".join(str(b) for b in text_or_bytes)
+    return f"{name} = {value}" if value else f"{name} ="
+
+
+def symbol_lines():
+    out = ["; Named character references (HTML5), UTF-8 bytes"]
+    named = {}
+    for key, text in html.entities.html5.items():
+        name = key[:-1] if key.endswith(";") else key
+        # A name is cut at ";" (comment) and "=": such names cannot be written.
+        if ";" in name or "=" in name or not name:
+            continue
+        named[name] = text
+    # Group names by their capitals; in each group the lower-case spelling
+    # first, as the first entry of a name is the one found.
+    order = sorted(named, key=lambda n: (n.upper(), n != n.lower(), n))
+    out += [line(n, named[n]) for n in order]
+
+    out.append("; Numeric character references: #NN decimal, #XNN hexadecimal")
+    cps = set(range(0, 256))
+    cps |= set(range(0x2000, 0x2070))  # general punctuation: dashes, quotes, ellipsis, bullet
+    cps |= set(range(0x20A0, 0x20C1))  # currency signs, the euro among them
+    cps |= {ord(t) for t in named.values() if len(t) == 1}
+    for cp in sorted(cps):
+        if 0xD800 <= cp <= 0xDFFF:
+            continue
+        text = numeric_char(cp)
+        out.append(line(f"#{cp}", text))
+        out.append(line(f"#X{cp:X}", text))
+        # Zero-padded spellings that page generators write often ("&#039;",
+        # "&#x00A0;").
+        if cp < 100:
+            out.append(line(f"#{cp:03d}", text))
+        if cp < 0x10:
+            out.append(line(f"#X{cp:02X}", text))
+        if cp < 0x1000:
+            out.append(line(f"#X{cp:04X}", text))
+    return out
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "converter", "Orvello.INI")
+    lines = [
+        "; Orvello's configuration: which tag and which character reference becomes",
+        "; which bytes. Written by tools/make_ini.py; edit freely.",
+        ";",
+        "; NAME = byte, byte, ...   (decimal, or hexadecimal after $, X or 0X)",
+        "; Names are matched without regard to letter case; the first entry of a",
+        "; name wins. A tag or reference that is not listed gives nothing.",
+        "; Text after ; is a comment. Lines end in CR LF.",
+        "",
+        "[TAGS]",
+    ]
+    for name, value in TAGS:
+        lines.append(name if value is None else line(name, value))
+    lines += ["", "[SYMBOLS]"] + symbol_lines()
+    data = "\r\n".join(lines).encode("ascii") + b"\r\n"
+    with open(target, "wb") as f:
+        f.write(data)
+    print(f"{target}: {len(lines)} lines, {len(data)} bytes")
+
+
+if __name__ == "__main__":
+    main()
