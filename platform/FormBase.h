@@ -1,0 +1,123 @@
+// The form of the window framework, on Qt.
+//
+// What our windows expect of a form and Qt does not give as such:
+// - geometry in design pixels, laid out for 96 dots per inch and scaled for the
+//   screen (Scale());
+// - anchors: a control keeps its distance to the anchored edges of its parent
+//   when the parent is resized; a control anchored to neither side of an axis
+//   keeps its centre at the same fraction of the parent's extent;
+// - a default button pressed by Enter and a cancel button pressed by Esc, when
+//   the control with the focus does not use the key itself;
+// - modal showing with a result (ShowModal, SetModalResult);
+// - errors that leave a creation or an event handler shown by the framework's
+//   error display, the program going on (Guarded).
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAbstractButton;
+class QPushButton;
+
+namespace platform {
+
+enum Anchor { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+using Anchors = int;
+// The framework's anchors for a control nobody set them for.
+inline constexpr Anchors kDefaultAnchors = akLeft | akTop;
+
+// The frame of a sizeable window in the design at 96 dpi: 4 pixels of border
+// on each side and a 19-pixel caption. Outer sizes of the design less this
+// frame give client sizes.
+inline constexpr int kDesignFrameWidth = 8;
+inline constexpr int kDesignFrameHeight = 27;
+
+// The application title: the display name of the running application, as
+// bytes of the ANSI code page. Captions of the framework's boxes.
+std::string ApplicationTitle();
+
+// Modal results.
+inline constexpr int mrNone = 0;
+inline constexpr int mrOk = 1;
+inline constexpr int mrCancel = 2;
+
+class TForm : public QDialog {
+ public:
+  explicit TForm(QWidget* parent = nullptr);
+
+  // Screen pixels per design pixel: the screen's logical dots per inch / 96.
+  static double Scale();
+  // `designPixels` on this screen.
+  static int Px(int designPixels);
+
+  // The client area in design pixels; anchors are measured against it.
+  void SetClientSize(int width, int height);
+  // Limits of the outer size in design pixels (the design frame included);
+  // 0 for a maximum means none.
+  void SetOuterSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight);
+
+  // Places `control` at `left`, `top` with the size `width` x `height`, design
+  // pixels relative to its parent, which must already have its own size, and
+  // keeps it anchored from now on.
+  void Place(QWidget* control, int left, int top, int width, int height,
+             Anchors anchors = kDefaultAnchors);
+
+  void SetDefaultButton(QPushButton* button);
+  void SetCancelButton(QPushButton* button);
+  QPushButton* DefaultButton() const { return defaultButton_; }
+  QPushButton* CancelButton() const { return cancelButton_; }
+  // A press of `button` closes the form with `result` (after its handlers).
+  void SetModalResult(QAbstractButton* button, int result);
+
+  // Centres the form on its screen whenever it is shown while hidden
+  // (the framework's "screen centre" position).
+  void SetCentredOnScreen(bool centred) { centred_ = centred; }
+
+  // Shows the form modally; returns the modal result when it is closed
+  // (mrCancel when closed from the title bar).
+  int ShowModal();
+
+  // Runs `handler`, showing an error that leaves it as the framework does:
+  // QtShowError with the application title as caption.
+  static void Guarded(const std::function<void()>& handler);
+
+  // Connects a click of `button` to `handler`, guarded.
+  void OnClick(QAbstractButton* button, std::function<void(QObject* Sender)> handler);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  struct Anchored {
+    QPointer<QWidget> control;
+    QRect design;       // place at design size, screen pixels
+    QSize parentDesign; // the parent's size at that time, screen pixels
+    Anchors anchors;
+  };
+  void ApplyAnchors();
+
+  std::vector<Anchored> anchored_;
+  QPushButton* defaultButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+  bool centred_ = false;
+};
+
+// A label with a click event.
+class TLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  std::function<void()> OnClick;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+}  // namespace platform
