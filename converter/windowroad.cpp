@@ -1,14 +1,34 @@
 #include "converter/windowroad.h"
 
 #include <QApplication>
-#include <QWidget>
+#include <memory>
+
+#include "converter/UAbout.h"
+#include "converter/mainform.h"
+#include "converter/ushowconfig.h"
 
 int RunWindowRoad(int& argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName("Orvello converter");
-  QWidget main;
-  main.setWindowTitle("Orvello converter");
-  main.show();
+  QApplication::setApplicationName("Orvello");
+  // From here on the caption of the program's boxes.
+  QApplication::setApplicationDisplayName(OrvelloTitle);
+
+  // The main window first: its creation loads the configuration (an error is
+  // shown, and the window opens all the same). The other two stay hidden
+  // until the main window shows them.
+  auto main = std::make_unique<TMainForm>();
+  MainForm = main.get();
+  auto about = std::make_unique<TAboutBox>();
+  AboutBox = about.get();
+  auto config = std::make_unique<TfShowConfig>();
+  fShowConfig = config.get();
+
+  main->show();
+  // Closing the main window, the last visible one, ends the loop.
   app.exec();
+
+  fShowConfig = nullptr;
+  AboutBox = nullptr;
+  MainForm = nullptr;
   return 0;
 }

@@ -2,6 +2,17 @@
 # command-line executable.
 add_library(orvello_windows STATIC
   windowroad.cpp
+  mainform.cpp
+  ushowconfig.cpp
+  UAbout.cpp
+  ${PROJECT_SOURCE_DIR}/platform/FormBase.cpp
+  ${PROJECT_SOURCE_DIR}/platform/FileDialogs.cpp
+  ${PROJECT_SOURCE_DIR}/platform/Shell.cpp
   ${PROJECT_SOURCE_DIR}/platform/QtBoxes.cpp
 )
 target_link_libraries(orvello_windows PUBLIC converter_core Qt6::Widgets)
+
+# Writes the windows' pictures for the README:
+#   QT_QPA_PLATFORM=offscreen <build>/converter/orvello_screenshots docs
+add_executable(orvello_screenshots screenshots.cpp)
+target_link_libraries(orvello_screenshots PRIVATE orvello_windows)

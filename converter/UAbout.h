@@ -1,0 +1,42 @@
+// The About box: product name, version, maker, a short information text and
+// a link to the home page.
+#pragma once
+
+#include <QString>
+
+#include "platform/FormBase.h"
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// The home page (the link's caption), the author's page and the address for
+// mail, as the About box shows them.
+inline const QString kHomePage = QStringLiteral("www.example.org/orvello");
+inline const QString kAuthorPage = QStringLiteral("www.example.org/people/orvello-author");
+inline const QString kContactMail = QStringLiteral("orvello@example.org");
+
+class TAboutBox : public platform::TForm {
+ public:
+  explicit TAboutBox(QWidget* parent = nullptr);
+
+  QFrame* Panel1;
+  QLabel* Image1;  // 32 x 32, 16 colours: a page of markup
+  QLabel* Image2;  // 32 x 32, 16 colours: the page of text it becomes
+  QLabel* ProductName;
+  QLabel* Version;
+  QLabel* Copyright;
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* Label3;
+  QPlainTextEdit* mmInfo;
+  platform::TLabel* lbMainURL;
+  QPushButton* OKButton;  // default and cancel button: Enter and Esc close with mrOk
+
+  // Hands the link's caption to the shell's "open"; the outcome is ignored.
+  void lbMainURLClick(QObject* Sender);
+};
+
+// The window road's About box; shown modally by the main window.
+extern TAboutBox* AboutBox;

@@ -1,0 +1,51 @@
+// The converter's main window: a source field, a destination field, a Browse
+// button for each, Run, and the buttons that open the configuration viewer and
+// the About box.
+#pragma once
+
+#include <string>
+
+#include "converter/entry.h"
+#include "platform/FileDialogs.h"
+#include "platform/FormBase.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The application title: the main window's caption and the caption of every
+// box the program shows on the window road.
+inline constexpr char OrvelloTitle[] = "Orvello converter";
+
+class TMainForm : public platform::TForm {
+ public:
+  // Creating the window loads the configuration file at `configPath`
+  // (FormCreate); a failure is shown and the window is usable all the same.
+  explicit TMainForm(std::string configPath = ConfigurationPath(), QWidget* parent = nullptr);
+
+  QLabel* Label1;
+  QLineEdit* edFileSour;
+  QPushButton* BrowseSour;
+  QLabel* Label2;
+  QLineEdit* edFileDest;
+  QPushButton* BrowseDest;
+  QPushButton* Start;  // "&Run", the default button
+  QPushButton* bShowINI;
+  QPushButton* bbAbout;
+
+  platform::TOpenDialog* OpenFileDialog;
+  platform::TSaveDialog* SaveFileDialog;
+
+  void FormCreate(QObject* Sender);       // loads the configuration file
+  void BrowseSourClick(QObject* Sender);  // OpenFileDialog into edFileSour
+  void BrowseDestClick(QObject* Sender);  // SaveFileDialog into edFileDest
+  void StartClick(QObject* Sender);       // ConvertRequest on the two fields
+  void bShowINIClick(QObject* Sender);    // fShowConfig, modally
+  void bbAboutClick(QObject* Sender);     // AboutBox, modally
+
+ private:
+  std::string configPath_;
+};
+
+// The window road's main window.
+extern TMainForm* MainForm;

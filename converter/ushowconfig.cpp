@@ -1,0 +1,84 @@
+#include "converter/ushowconfig.h"
+
+#include <QFont>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using platform::akBottom;
+using platform::akLeft;
+using platform::akRight;
+using platform::akTop;
+
+TfShowConfig* fShowConfig = nullptr;
+
+std::vector<std::string> ConfigListing(const INIArray& table) {
+  std::vector<std::string> lines;
+  lines.reserve(table.Count());
+  for (const INIItem& item : table) {
+    std::string line = item.Name + " = ";
+    for (std::size_t i = 0; i < item.Value.size(); ++i) {
+      if (i > 0) line += ',';
+      line += std::to_string(static_cast<unsigned char>(item.Value[i]));
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+TfShowConfig::TfShowConfig(QWidget* parent) : TForm(parent) {
+  setObjectName("fShowConfig");
+  setWindowTitle("Show Configuration");
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setFont(QFont("MS Sans Serif", 8));
+  SetCentredOnScreen(true);
+  // Outer 325 x 198, at least 300 x 150.
+  SetClientSize(325 - platform::kDesignFrameWidth, 198 - platform::kDesignFrameHeight);
+  SetOuterSizeLimits(300, 150, 0, 0);
+
+  mmConfig = new QPlainTextEdit(this);
+  mmConfig->setObjectName("mmConfig");
+  mmConfig->setReadOnly(true);
+  mmConfig->setLineWrapMode(QPlainTextEdit::NoWrap);
+  mmConfig->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mmConfig->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QFont mono("Courier New", 8);
+  mono.setStyleHint(QFont::TypeWriter);
+  mono.setFixedPitch(true);
+  mmConfig->setFont(mono);
+  Place(mmConfig, 8, 8, 209, 153, akLeft | akTop | akRight | akBottom);
+
+  bTags = new QPushButton("Show &Tags", this);
+  bTags->setObjectName("bTags");
+  Place(bTags, 224, 16, 89, 25, akTop | akRight);
+
+  bSymbols = new QPushButton("Show &Symbols", this);
+  bSymbols->setObjectName("bSymbols");
+  Place(bSymbols, 224, 48, 89, 25, akTop | akRight);
+
+  bClose = new QPushButton("&Close", this);
+  bClose->setObjectName("bClose");
+  bClose->setToolTip("press ESC to close window");
+  Place(bClose, 224, 136, 89, 25, akRight | akBottom);
+  SetCancelButton(bClose);
+
+  setTabOrder(bTags, bSymbols);
+  setTabOrder(bSymbols, bClose);
+  setTabOrder(bClose, mmConfig);
+
+  OnClick(bTags, [this](QObject* s) { bTagsClick(s); });
+  OnClick(bSymbols, [this](QObject* s) { bSymbolsClick(s); });
+  OnClick(bClose, [this](QObject* s) { bCloseClick(s); });
+}
+
+void TfShowConfig::List(const INIArray& table) {
+  mmConfig->clear();
+  for (const std::string& line : ConfigListing(table))
+    mmConfig->appendPlainText(QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())));
+}
+
+void TfShowConfig::bTagsClick(QObject*) { List(Tags); }
+
+void TfShowConfig::bSymbolsClick(QObject*) { List(Symbols); }
+
+void TfShowConfig::bCloseClick(QObject*) { done(platform::mrCancel); }
