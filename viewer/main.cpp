@@ -1,0 +1,26 @@
+// Brisvane: the item viewer. Opens its one window and runs until it is closed.
+// Reads no command-line arguments.
+#include <exception>
+
+#include <QApplication>
+
+#include "platform/QtBoxes.h"
+#include "platform/browser/TCppWebBrowser.h"
+#include "viewer/Unit1.h"
+
+int main(int argc, char** argv) {
+  // The web view shares its OpenGL context with the window's.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication application(argc, argv);
+  try {
+    TForm1 form(CreateCppWebBrowser);
+    Form1 = &form;
+    form.show();
+    QApplication::exec();
+  } catch (const std::exception& e) {
+    platform::QtShowError(e.what(), "Brisvane");
+  } catch (...) {
+    platform::QtShowError("", "Brisvane");
+  }
+  return 0;
+}

@@ -1,0 +1,119 @@
+// Writes a picture of Brisvane's window for the README: a small list loaded, a
+// category chosen, a filtered row selected and its page shown.
+//
+//   brisvane_screenshot [OUTPUT.png]      (default: docs/brisvane.png)
+//
+// Runs without a display (offscreen) unless QT_QPA_PLATFORM says otherwise.
+// The lists and pages are written to a temporary folder, which stands for the
+// data drive while the program runs.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/browser/TCppWebBrowser.h"
+#include "platform/browser/WindowsPath.h"
+#include "viewer/Unit1.h"
+
+namespace {
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray Page(const char* title, const char* colour, const char* body) {
+  return QByteArray("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") + title +
+         "</title></head><body style=\"font-family:sans-serif;background:" + colour + "\"><h1>" + title +
+         "</h1><p>" + body + "</p></body></html>\n";
+}
+
+// True once the browser shows more than a blank page.
+bool PagePainted(QWidget* browser) {
+  const QImage image = browser->grab().toImage();
+  const QRgb corner = image.pixel(0, 0);
+  return corner != qRgb(255, 255, 255) && corner != qRgb(0, 0, 0) && qAlpha(corner) == 255;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Chromium's sandbox cannot start as root.
+  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  }
+  const QString output = QDir::current().absoluteFilePath(argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                                                    : QStringLiteral("docs/brisvane.png"));
+  // The web view shares its OpenGL context with the window's.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication application(argc, argv);
+
+  QTemporaryDir drive;
+  if (!drive.isValid()) {
+    std::fprintf(stderr, "brisvane_screenshot: cannot create a temporary folder\n");
+    return 1;
+  }
+  const QString pages = drive.filePath("Data/Brisvane");
+  QDir().mkpath(pages);
+  const bool written =
+      WriteFile(drive.filePath("menu_items.txt"),
+                "fire-1.htm;Fire\r\nwater-1.htm;Water\r\nfire-2.htm;Fire\r\nearth-1.htm;Earth\r\n"
+                "fire-3.htm;Fire\r\nwater-2.htm;Water\r\nair-1.htm;Air\r\n") &&
+      WriteFile(drive.filePath("drop_down_items.txt"), "Fire\r\nWater\r\nEarth\r\nAir\r\n") &&
+      WriteFile(pages + "/fire-2.htm",
+                Page("Fire, the second item", "#fde3c8",
+                     "The page of the second item whose description is <b>Fire</b>, "
+                     "loaded from the data folder.")) &&
+      WriteFile(pages + "/fire-1.htm", Page("Fire, the first item", "#fde3c8", "First.")) &&
+      WriteFile(pages + "/fire-3.htm", Page("Fire, the third item", "#fde3c8", "Third."));
+  if (!written) {
+    std::fprintf(stderr, "brisvane_screenshot: cannot write the fixture files\n");
+    return 1;
+  }
+  qputenv(platform::kDriveCVariable, QFile::encodeName(drive.path()));
+  QDir::setCurrent(drive.path());
+
+  TForm1 form(CreateCppWebBrowser);
+  Form1 = &form;
+  form.show();
+  if (!QTest::qWaitForWindowExposed(&form)) {
+    std::fprintf(stderr, "brisvane_screenshot: the window was not shown\n");
+    return 1;
+  }
+
+  form.Button1->click();
+  const int fire = form.ComboBox1->findText(QStringLiteral("Fire"));
+  form.ComboBox1->setCurrentIndex(fire);
+  emit form.ComboBox1->activated(fire);
+
+  auto* browser = static_cast<TCppWebBrowser*>(form.CppWebBrowser1);
+  QSignalSpy loaded(browser, &TCppWebBrowser::LoadFinished);
+  form.ListBox2->setCurrentRow(1);
+  if (!loaded.wait(60000) || !loaded.first().first().toBool()) {
+    std::fprintf(stderr, "brisvane_screenshot: the page did not load\n");
+    return 1;
+  }
+  if (!QTest::qWaitFor([&] { return PagePainted(browser); }, 30000)) {
+    std::fprintf(stderr, "brisvane_screenshot: the page was not painted\n");
+    return 1;
+  }
+
+  QDir().mkpath(QFileInfo(output).absolutePath());
+  if (!form.grab().save(output, "PNG")) {
+    std::fprintf(stderr, "brisvane_screenshot: cannot write %s\n", qPrintable(output));
+    return 1;
+  }
+  std::printf("%s\n", qPrintable(output));
+  return 0;
+}
