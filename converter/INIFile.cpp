@@ -1,5 +1,6 @@
 #include "converter/INIFile.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/StrToInt.h"
@@ -8,18 +9,6 @@ INIArray Tags;
 INIArray Symbols;
 
 namespace {
-
-// Small letters and their capitals, matched by place: a-z, then the 33
-// Russian letters of Windows-1251 in alphabet order (0xB8 between 0xE5 and 0xE6).
-constexpr std::array<unsigned char, 256> MakeUpperTable() {
-  std::array<unsigned char, 256> t{};
-  for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
-  for (int c = 0x61; c <= 0x7A; ++c) t[c] = static_cast<unsigned char>(c - 0x20);
-  for (int c = 0xE0; c <= 0xFF; ++c) t[c] = static_cast<unsigned char>(c - 0x20);
-  t[0xB8] = 0xA8;
-  return t;
-}
-constexpr std::array<unsigned char, 256> kUpper = MakeUpperTable();
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
@@ -44,8 +33,6 @@ std::string_view CutAt(std::string_view& text, char sep) {
 
 }  // namespace
 
-char UpperChar(char c) { return static_cast<char>(kUpper[static_cast<unsigned char>(c)]); }
-
 std::string UpperText(std::string_view text) {
   std::string out(text.size(), '\0');
   for (std::size_t i = 0; i < text.size(); ++i) out[i] = UpperChar(text[i]);
@@ -54,22 +41,45 @@ std::string UpperText(std::string_view text) {
 
 void INIArray::Add(INIItem item) {
   if (item.Name.size() > maxNameLength_) maxNameLength_ = item.Name.size();
-  // try_emplace keeps the first entry of a name: later duplicates are listed
-  // but never found.
-  first_.try_emplace(item.Name, static_cast<std::uint32_t>(items_.size()));
+  const std::uint64_t hash = HashName(item.Name);
+  // A later entry of a name already indexed is listed but never found.
+  if (Find(item.Name, hash) == nullptr) {
+    if ((names_ + 1) * 2 > slots_.size()) Rehash(std::max<std::size_t>(16, slots_.size() * 2));
+    std::size_t slot = SlotOf(hash);
+    while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
+    slots_[slot] = static_cast<std::uint32_t>(items_.size() + 1);
+    ++names_;
+  }
+  hashes_.push_back(hash);
   items_.push_back(std::move(item));
+}
+
+void INIArray::Rehash(std::size_t slotCount) {
+  std::vector<std::uint32_t> old = std::move(slots_);
+  slots_.assign(slotCount, 0);
+  for (std::uint32_t entry : old) {
+    if (entry == 0) continue;
+    std::size_t slot = SlotOf(hashes_[entry - 1]);
+    while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
+    slots_[slot] = entry;
+  }
 }
 
 void INIArray::Clear() {
   items_.clear();
-  first_.clear();
+  slots_.clear();
+  hashes_.clear();
+  names_ = 0;
   maxNameLength_ = 0;
 }
 
-const std::string* INIArray::Find(std::string_view upperKey) const {
-  if (upperKey.size() > maxNameLength_) return nullptr;
-  auto it = first_.find(upperKey);
-  return it == first_.end() ? nullptr : &items_[it->second].Value;
+const std::string* INIArray::Find(std::string_view upperKey, std::uint64_t hash) const {
+  if (upperKey.size() > maxNameLength_ || slots_.empty()) return nullptr;
+  for (std::size_t slot = SlotOf(hash);; slot = (slot + 1) & (slots_.size() - 1)) {
+    std::uint32_t entry = slots_[slot];
+    if (entry == 0) return nullptr;
+    if (hashes_[entry - 1] == hash && items_[entry - 1].Name == upperKey) return &items_[entry - 1].Value;
+  }
 }
 
 namespace {

@@ -7,11 +7,11 @@
 // ordinary byte; byte 26 ends the file.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "converter/ENotValid.h"
@@ -19,7 +19,23 @@
 
 // The one upper-casing of the converter: a-z and the Windows-1251 small
 // Cyrillic letters (0xE0-0xFF, 0xB8) become capitals; every other byte stays.
-char UpperChar(char c);
+namespace ini_detail {
+// Small letters and their capitals, matched by place: a-z, then the 33
+// Russian letters of Windows-1251 in alphabet order (0xB8 between 0xE5 and 0xE6).
+constexpr std::array<unsigned char, 256> MakeUpperTable() {
+  std::array<unsigned char, 256> t{};
+  for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
+  for (int c = 0x61; c <= 0x7A; ++c) t[c] = static_cast<unsigned char>(c - 0x20);
+  for (int c = 0xE0; c <= 0xFF; ++c) t[c] = static_cast<unsigned char>(c - 0x20);
+  t[0xB8] = 0xA8;
+  return t;
+}
+}  // namespace ini_detail
+
+// UpperChar as a table, for loops that upper-case byte by byte.
+inline constexpr std::array<unsigned char, 256> kUpperCase = ini_detail::MakeUpperTable();
+
+inline char UpperChar(char c) { return static_cast<char>(kUpperCase[static_cast<unsigned char>(c)]); }
 std::string UpperText(std::string_view text);
 
 // One replacement entry: an upper-cased, trimmed name and the bytes it becomes.
@@ -44,19 +60,45 @@ class INIArray {
 
   // The value of the first entry whose Name equals `upperKey` byte for byte,
   // or nullptr. The key must already be upper-cased.
-  const std::string* Find(std::string_view upperKey) const;
+  const std::string* Find(std::string_view upperKey) const { return Find(upperKey, HashName(upperKey)); }
+  // The same with the key's HashName, for callers that hash while they read.
+  const std::string* Find(std::string_view upperKey, std::uint64_t hash) const;
 
   // The length of the longest Name in the table (0 for an empty table). A key
   // longer than this cannot match.
   std::size_t MaxNameLength() const { return maxNameLength_; }
 
+  // The hash of a name, a word of eight bytes at a time (the last word
+  // filled up with zero bytes), then its length.
+  static constexpr std::uint64_t kHashStart = 0x9E3779B97F4A7C15ull;
+  static std::uint64_t HashName(std::string_view name) {
+    const char* p = name.data();
+    std::size_t n = name.size();
+    std::uint64_t h = kHashStart;
+    for (; n >= 8; p += 8, n -= 8) h = HashWord(h, LoadWord(p, 8));
+    if (n) h = HashWord(h, LoadWord(p, n));
+    return h ^ name.size();
+  }
+  static std::uint64_t HashWord(std::uint64_t h, std::uint64_t word) {
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 32);
+  }
+  // Up to eight bytes as a little-endian word, zero above `n`.
+  static std::uint64_t LoadWord(const char* p, std::size_t n) {
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i < n; ++i) w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    return w;
+  }
+
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
+  std::size_t SlotOf(std::uint64_t hash) const { return (hash ^ (hash >> 29)) & (slots_.size() - 1); }
+  void Rehash(std::size_t slotCount);
+
   std::vector<INIItem> items_;
-  std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> first_;
+  // Open addressing: 1 + the index of the first entry of a name, 0 for none.
+  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint64_t> hashes_;  // HashName of each entry's Name
+  std::size_t names_ = 0;              // distinct names in slots_
   std::size_t maxNameLength_ = 0;
 };
 

@@ -5,6 +5,10 @@
 #include <exception>
 #include <optional>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using ByteSet = std::array<bool, 256>;
@@ -15,10 +19,18 @@ constexpr ByteSet MakeSet(std::initializer_list<int> bytes) {
   return s;
 }
 
-// Bytes the markup scan treats specially; everything else is copied as is.
-constexpr ByteSet kMarkupSpecial = MakeSet({9, 10, 13, 26, '<', '&'});
-// Bytes the plain copy changes.
-constexpr ByteSet kPlainSpecial = MakeSet({9, 10, 26});
+// What the plain copy writes for each byte, and what the markup scan writes
+// for each byte of text.
+constexpr std::array<unsigned char, 256> MakeMap(std::initializer_list<std::pair<int, int>> changes) {
+  std::array<unsigned char, 256> m{};
+  for (int i = 0; i < 256; ++i) m[i] = static_cast<unsigned char>(i);
+  for (auto [from, to] : changes) m[from] = static_cast<unsigned char>(to);
+  return m;
+}
+constexpr auto kPlainMap = MakeMap({{9, 32}, {10, 13}, {26, 13}});
+constexpr auto kMarkupMap = MakeMap({{9, 32}, {10, 32}, {13, 32}});
+// Bytes that end a run of text in the markup scan.
+constexpr ByteSet kMarkupStop = MakeSet({26, '<', '&'});
 // Bytes that end a tag name and an entity name.
 constexpr ByteSet kTagEnd = MakeSet({32, '>', 10, 13});
 constexpr ByteSet kEntityEnd = MakeSet({';', '>', 32});
@@ -31,14 +43,6 @@ constexpr ByteSet MakeLiteralAfterLt() {
   return s;
 }
 constexpr ByteSet kLiteralAfterLt = MakeLiteralAfterLt();
-
-inline unsigned char U(char c) { return static_cast<unsigned char>(c); }
-
-// The first byte in [p, end) that is in `set`, or end.
-inline const char* FindIn(const ByteSet& set, const char* p, const char* end) {
-  while (p < end && !set[U(*p)]) ++p;
-  return p;
-}
 
 }  // namespace
 
@@ -79,28 +83,11 @@ void TConvertEngine::NextBlock() {
   if (InCount == 0) throw ENotValid("EOF");
 }
 
-unsigned char TConvertEngine::ReadByte() {
-  if (InPos >= InCount) NextBlock();
-  return U(InBuf[InPos++]);
-}
-
-void TConvertEngine::UnreadByte() {
-  if (InPos > 0) --InPos;
-}
-
 void TConvertEngine::FlushOutput() {
   std::size_t written = 0;
   if (!dst_.Write(OutBuf.get(), static_cast<std::size_t>(OutCount), written) ||
       written != static_cast<std::size_t>(OutCount))
     throw ENotValid("Can't write destination file!");
-}
-
-void TConvertEngine::WriteByte(unsigned char b) {
-  if (OutCount >= FlushLimit) {
-    FlushOutput();
-    OutCount = 0;
-  }
-  OutBuf[OutCount++] = static_cast<char>(b);
 }
 
 // Byte for byte what WriteByte would do, a run at a time: a full buffer is
@@ -129,47 +116,106 @@ void TConvertEngine::Finish() {
     throw ENotValid("Can't write destination file!");
 }
 
-void TConvertEngine::ConvertPlain() {
-  for (;;) {
-    const char* p = InBuf.get() + InPos;
-    const char* q = FindIn(kPlainSpecial, p, InBuf.get() + InCount);
-    WriteRun(p, static_cast<std::size_t>(q - p));
-    InPos += static_cast<int>(q - p);
-    unsigned char c = ReadByte();
-    switch (c) {
-      case 9: WriteByte(32); break;
-      case 10:
-      case 26: WriteByte(13); break;
-      default: WriteByte(c); break;  // a byte that began a fresh block
-    }
+void TConvertEngine::CopyPlainText() {
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf.get());
+  const unsigned char* p = in + InPos;
+  const unsigned char* end = in + InCount;
+#ifdef __SSE2__
+  const __m128i tab = _mm_set1_epi8(9), lf = _mm_set1_epi8(10), eof = _mm_set1_epi8(26);
+  const __m128i blank = _mm_set1_epi8(32), cr = _mm_set1_epi8(13);
+  while (end - p >= 16 && OutCount <= FlushLimit - 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i toBlank = _mm_cmpeq_epi8(v, tab);
+    __m128i toCr = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, eof));
+    v = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(toBlank, toCr), v),
+                     _mm_or_si128(_mm_and_si128(toBlank, blank), _mm_and_si128(toCr, cr)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(OutBuf.get() + OutCount), v);
+    OutCount += 16;
+    p += 16;
   }
+#endif
+  for (; p < end; ++p) WriteByte(kPlainMap[*p]);
+  InPos = InCount;
 }
 
-unsigned char TConvertEngine::CollectName(const bool* isTerminator, std::size_t keep,
-                                          std::string& name, bool& overlong) {
+void TConvertEngine::ConvertPlain() {
   for (;;) {
-    const char* p = InBuf.get() + InPos;
-    const char* end = InBuf.get() + InCount;
-    const char* q = p;
-    while (q < end && !isTerminator[U(*q)]) ++q;
-    // Keep only as much of the name as can still match a configured one.
-    std::size_t take = std::min(static_cast<std::size_t>(q - p), keep - std::min(keep, name.size()));
-    for (std::size_t i = 0; i < take; ++i) name.push_back(UpperChar(p[i]));
-    if (static_cast<std::size_t>(q - p) > take) overlong = true;
-    InPos = static_cast<int>(q - InBuf.get());
-    if (q < end) {
-      ++InPos;
-      return U(*q);
-    }
+    CopyPlainText();
     NextBlock();
   }
 }
 
-void TConvertEngine::SkipComment(unsigned char terminator) {
-  // The comment ends at the first "-->" in the bytes from the terminator on.
-  // The terminator is never '-', so counting the dashes before each '>' from
-  // here finds the same place as sliding a three-byte window.
-  (void)terminator;
+void TConvertEngine::CopyMarkupText() {
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf.get());
+  const unsigned char* p = in + InPos;
+  const unsigned char* end = in + InCount;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: find the first byte that ends the text, turn
+  // the line breaks and tabs into blanks, and take the bytes before the stop.
+  const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), eof = _mm_set1_epi8(26);
+  const __m128i tab = _mm_set1_epi8(9), lf = _mm_set1_epi8(10), cr = _mm_set1_epi8(13);
+  const __m128i blank = _mm_set1_epi8(32);
+  // Locals, not members: stores through a char pointer could alias them.
+  char* out = OutBuf.get();
+  int count = OutCount;
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
+                                 _mm_cmpeq_epi8(v, eof));
+    __m128i spaces = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)),
+                                  _mm_cmpeq_epi8(v, cr));
+    v = _mm_max_epu8(v, _mm_and_si128(spaces, blank));  // 9, 10, 13 -> 32
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    std::size_t take = mask ? static_cast<std::size_t>(__builtin_ctz(mask)) : 16;
+    if (count <= FlushLimit - 16) {
+      // Bytes stored past `take` are not counted: the next store overwrites them.
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count), v);
+      count += static_cast<int>(take);
+    } else {
+      alignas(16) char chunk[16];
+      _mm_store_si128(reinterpret_cast<__m128i*>(chunk), v);
+      OutCount = count;
+      WriteRun(chunk, take);
+      count = OutCount;
+    }
+    p += take;
+    if (mask) {
+      OutCount = count;
+      InPos = static_cast<int>(p - in);
+      return;
+    }
+  }
+  OutCount = count;
+#endif
+  for (; p < end && !kMarkupStop[*p]; ++p) WriteByte(kMarkupMap[*p]);
+  InPos = static_cast<int>(p - in);
+}
+
+unsigned char TConvertEngine::CollectName(const ByteSet& terminators, std::size_t keep,
+                                          Name& name) {
+  char* bytes = name_.data();
+  for (;;) {
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf.get());
+    const unsigned char* p = in + InPos;
+    const unsigned char* end = in + InCount;
+    while (p < end) {
+      unsigned char c = *p++;
+      if (terminators[c]) {
+        InPos = static_cast<int>(p - in);
+        return c;
+      }
+      if (name.length < keep) AddNameByte(bytes, name, kUpperCase[c]);
+      ++name.length;
+    }
+    InPos = InCount;
+    NextBlock();
+  }
+}
+
+// The comment ends at the first "-->" in the bytes from the name's
+// terminator on. The terminator is never '-', so counting the dashes before
+// each '>' finds the same place as sliding a three-byte window over them.
+void TConvertEngine::SkipComment() {
   int dashes = 0;
   for (;;) {
     const char* p = InBuf.get() + InPos;
@@ -207,59 +253,56 @@ void TConvertEngine::ConvertMarkup() {
   // (a longer name cannot match), and enough to tell "!--" apart.
   const std::size_t tagKeep = std::max<std::size_t>(Tags.MaxNameLength(), 3) + 1;
   const std::size_t symbolKeep = Symbols.MaxNameLength() + 1;
-  std::string name;
-  name.reserve(std::max(tagKeep, symbolKeep));
+  name_.assign(std::max(tagKeep, symbolKeep), '\0');
 
   for (;;) {
-    const char* p = InBuf.get() + InPos;
-    const char* q = FindIn(kMarkupSpecial, p, InBuf.get() + InCount);
-    WriteRun(p, static_cast<std::size_t>(q - p));
-    InPos += static_cast<int>(q - p);
-
-    unsigned char c = ReadByte();
-    switch (c) {
-      case 9:
-      case 10:
-      case 13: WriteByte(32); break;
-      case 26: WriteByte(13); break;
-      case '<': {
-        unsigned char b = ReadByte();
-        if (b == '<') {
-          // The second '<' goes back to the main loop: a run of n '<' before
-          // a tag writes n - 1 of them.
-          WriteByte('<');
-          UnreadByte();
-          break;
-        }
-        if (kLiteralAfterLt[b]) {
-          WriteByte('<');
-          WriteByte(b);
-          break;
-        }
-        name.clear();
-        bool overlong = false;
-        unsigned char terminator = b;
-        if (!kTagEnd[b]) {
-          name.push_back(UpperChar(static_cast<char>(b)));
-          terminator = CollectName(kTagEnd.data(), tagKeep, name, overlong);
-        }
-        if (!overlong && name == "!--") {
-          SkipComment(terminator);
-          break;
-        }
-        if (const std::string* v = overlong ? nullptr : Tags.Find(name)) WriteText(*v);
-        if (terminator != '>') SkipPast('>');
-        break;
+    CopyMarkupText();
+    if (InPos >= InCount) {
+      NextBlock();
+      continue;
+    }
+    unsigned char c = static_cast<unsigned char>(InBuf[InPos++]);
+    if (c == 26) {
+      WriteByte(13);
+    } else if (c == '<') {
+      unsigned char b = ReadByte();
+      if (b == '<') {
+        // The second '<' goes back to the main loop: a run of n '<' before
+        // a tag writes n - 1 of them.
+        WriteByte('<');
+        UnreadByte();
+        continue;
       }
-      case '&': {
-        name.clear();
-        bool overlong = false;
-        unsigned char terminator = CollectName(kEntityEnd.data(), symbolKeep, name, overlong);
-        if (const std::string* v = overlong ? nullptr : Symbols.Find(name)) WriteText(*v);
-        if (terminator != ';') WriteByte(terminator);
-        break;
+      if (kLiteralAfterLt[b]) {
+        WriteByte('<');
+        WriteByte(b);
+        continue;
       }
-      default: WriteByte(c); break;
+      Name name;
+      unsigned char terminator = b;
+      if (!kTagEnd[b]) {
+        AddNameByte(name_.data(), name, kUpperCase[b]);
+        name.length = 1;
+        terminator = CollectName(kTagEnd, tagKeep, name);
+      }
+      if (name.length <= tagKeep) {
+        std::string_view text(name_.data(), name.length);
+        if (text == "!--") {
+          SkipComment();
+          continue;
+        }
+        if (const std::string* v = Tags.Find(text, NameHash(name))) WriteText(*v);
+      }
+      if (terminator != '>') SkipPast('>');
+    } else {  // '&'
+      Name name;
+      unsigned char terminator = CollectName(kEntityEnd, symbolKeep, name);
+      if (name.length <= symbolKeep) {
+        if (const std::string* v =
+                Symbols.Find(std::string_view(name_.data(), name.length), NameHash(name)))
+          WriteText(*v);
+      }
+      if (terminator != ';') WriteByte(terminator);
     }
   }
 }

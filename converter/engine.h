@@ -59,10 +59,21 @@ class TConvertEngine {
   void ReadFirstBlock();
   // The next source byte; raises ENotValid("EOF") at the end of the input and
   // ENotValid("Can't read source file!") when a read fails.
-  unsigned char ReadByte();
+  unsigned char ReadByte() {
+    if (InPos >= InCount) NextBlock();
+    return static_cast<unsigned char>(InBuf[InPos++]);
+  }
   // Steps back over the byte ReadByte just delivered.
-  void UnreadByte();
-  void WriteByte(unsigned char b);
+  void UnreadByte() {
+    if (InPos > 0) --InPos;
+  }
+  void WriteByte(unsigned char b) {
+    if (OutCount >= FlushLimit) {
+      FlushOutput();
+      OutCount = 0;
+    }
+    OutBuf[OutCount++] = static_cast<char>(b);
+  }
   void WriteText(std::string_view s);
   void FlushOutput();
   // The two loops; both end only through an error (the end of input included).
@@ -74,12 +85,36 @@ class TConvertEngine {
  private:
   void NextBlock();  // reads the next block; raises EOF when there is none
   void WriteRun(const char* p, std::size_t n);
-  // Collects a name into `name` up to one of the terminator bytes; returns
-  // the terminator. Keeps at most `keep` bytes and sets `overlong` when the
-  // name was longer, since such a name cannot match any entry.
-  unsigned char CollectName(const bool* isTerminator, std::size_t keep, std::string& name,
-                            bool& overlong);
-  void SkipComment(unsigned char terminator);
+  // Copies the text at the read position up to the next '<', '&' or 26 or
+  // the end of the block, writing 9, 10 and 13 as blanks.
+  void CopyMarkupText();
+  // Copies the rest of the block as the plain copy does.
+  void CopyPlainText();
+  // Collects name bytes, upper-cased, into name_ up to a byte of
+  // `terminators`, which it consumes and returns. `length` counts every byte
+  // of the name; only the first `keep` are stored, since a longer name cannot
+  // match any entry.
+  // The hash is built as the bytes come (INIArray::HashName of the stored
+  // bytes), so the name is never read back from memory to hash it.
+  struct Name {
+    std::size_t length = 0;
+    std::uint64_t word = 0;
+    std::uint64_t hash = INIArray::kHashStart;
+  };
+  unsigned char CollectName(const std::array<bool, 256>& terminators, std::size_t keep, Name& name);
+  static void AddNameByte(char* bytes, Name& name, unsigned char upper) {
+    bytes[name.length] = static_cast<char>(upper);
+    name.word |= std::uint64_t{upper} << (8 * (name.length & 7));
+    if ((name.length & 7) == 7) {
+      name.hash = INIArray::HashWord(name.hash, name.word);
+      name.word = 0;
+    }
+  }
+  static std::uint64_t NameHash(const Name& name) {
+    std::uint64_t h = (name.length & 7) ? INIArray::HashWord(name.hash, name.word) : name.hash;
+    return h ^ name.length;
+  }
+  void SkipComment();
   void SkipPast(char c);
 
   platform::InputFile& src_;
@@ -89,4 +124,5 @@ class TConvertEngine {
   int OutCount = 0;
   std::unique_ptr<char[]> InBuf;
   std::unique_ptr<char[]> OutBuf;
+  std::string name_;  // the bytes of the name being collected, upper-cased
 };

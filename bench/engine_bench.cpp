@@ -1,0 +1,72 @@
+// Whole-file throughput of the conversion engine, next to `cat` copying the
+// same file in the same run.
+//
+//   engine_bench SOURCE CONFIG [RUNS]
+//
+// SOURCE is converted in markup mode with the tables of CONFIG (an
+// Orvello.INI); the best of RUNS runs (default 5) is printed for each.
+// Prints figures only; asserts nothing.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "converter/engine.h"
+
+namespace {
+
+// The best time of `runs` runs of `work`, each writing a fresh `dest`.
+double Seconds(const std::function<void()>& work, const std::string& dest, int runs) {
+  double best = 1e100;
+  for (int i = 0; i < runs; ++i) {
+    std::filesystem::remove(dest);
+    auto t0 = std::chrono::steady_clock::now();
+    work();
+    auto t1 = std::chrono::steady_clock::now();
+    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+  }
+  return best;
+}
+
+std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s SOURCE CONFIG [RUNS]\n", argv[0]);
+    return 2;
+  }
+  const std::string source = argv[1];
+  const std::string config = argv[2];
+  const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
+  const std::string dest =
+      (std::filesystem::temp_directory_path() / ("engine_bench_out_" + std::to_string(getpid()))).string();
+
+  LoadINIFile(config);
+  const double mb = static_cast<double>(std::filesystem::file_size(source)) / 1e6;
+
+  const std::string catCommand = "cat " + Quoted(source) + " > " + Quoted(dest);
+  double cat = Seconds([&] {
+    if (std::system(catCommand.c_str()) != 0) std::abort();
+  }, dest, runs);
+  double convert = Seconds([&] { ConvertFile(source, dest, cmMarkup); }, dest, runs);
+  const double outMb = static_cast<double>(std::filesystem::file_size(dest)) / 1e6;
+  std::filesystem::remove(dest);
+
+  std::printf("source: %s (%.1f MB), tables: %zu tags, %zu symbols, best of %d runs\n",
+              source.c_str(), mb, Tags.Count(), Symbols.Count(), runs);
+  std::printf("cat            %8.1f MB/s  (%.3f s)\n", mb / cat, cat);
+  std::printf("ConvertFile    %8.1f MB/s  (%.3f s, %.1f MB out)\n", mb / convert, convert, outMb);
+  std::printf("ratio          %8.1f %% of cat\n", 100.0 * cat / convert);
+  return 0;
+}

@@ -1,0 +1,98 @@
+// The markup scan written the plain way: one byte at a time through a reader
+// over the whole text, names kept whole, tables searched from the first
+// entry. Slow and obviously right; the fuzz target holds the engine to it.
+#pragma once
+
+#include <string>
+
+#include "converter/INIFile.h"
+
+namespace fuzzing {
+
+inline std::string ReferenceLookup(const INIArray& table, const std::string& name) {
+  std::string key = UpperText(name);
+  for (const INIItem& item : table)
+    if (item.Name == key) return item.Value;
+  return std::string();
+}
+
+inline std::string ReferenceMarkup(const std::string& src) {
+  std::string out;
+  std::size_t pos = 0;
+  auto more = [&] { return pos < src.size(); };
+  auto next = [&] { return static_cast<unsigned char>(src[pos++]); };
+  while (more()) {
+    unsigned char c = next();
+    if (c == 9 || c == 10 || c == 13) {
+      out += ' ';
+    } else if (c == 26) {
+      out += '\r';
+    } else if (c == '<') {
+      if (!more()) break;
+      unsigned char b = next();
+      if (b == '<') {
+        out += '<';
+        --pos;
+        continue;
+      }
+      if (b == 13 || b == 32 || (b >= '1' && b <= '9') || b >= 129) {
+        out += '<';
+        out += static_cast<char>(b);
+        continue;
+      }
+      std::string name;
+      unsigned char t = b;
+      bool ended = false;
+      while (t != 32 && t != '>' && t != 10 && t != 13) {
+        name += static_cast<char>(t);
+        if (!more()) {
+          ended = true;
+          break;
+        }
+        t = next();
+      }
+      if (ended) break;
+      if (name == "!--") {
+        std::string window(1, static_cast<char>(t));
+        bool closed = false;
+        while (more()) {
+          window += src[pos++];
+          if (window.size() > 3) window.erase(0, 1);
+          if (window == "-->") {
+            closed = true;
+            break;
+          }
+        }
+        if (!closed) break;
+        continue;
+      }
+      out += ReferenceLookup(Tags, name);
+      if (t != '>') {
+        std::size_t gt = src.find('>', pos);
+        if (gt == std::string::npos) break;
+        pos = gt + 1;
+      }
+    } else if (c == '&') {
+      std::string name;
+      bool ended = true;
+      unsigned char t = 0;
+      while (more()) {
+        t = next();
+        if (t == ';' || t == '>' || t == 32) {
+          ended = false;
+          break;
+        }
+        name += static_cast<char>(t);
+      }
+      if (ended) break;
+      out += ReferenceLookup(Symbols, name);
+      if (t != ';') out += static_cast<char>(t);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (!out.empty()) out += "\r\n";
+  return out;
+}
+
+}  // namespace fuzzing
