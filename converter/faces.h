@@ -36,6 +36,9 @@ class ProgramFaces final : public Faces {
   // The last-resort report box ("Application Error").
   void ShowApplicationError(const std::string& text);
 
+  // True once the window module has been loaded.
+  bool ModuleLoaded() const { return module_ != nullptr; }
+
   // The window module's path: the program's folder and the module's file name.
   static std::string ModulePathFor(const std::string& programPath);
 

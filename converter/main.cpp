@@ -4,6 +4,8 @@
 // This executable links the converter core only. Qt, the windows and the real
 // message boxes live in the window module, loaded only when a window or a box
 // on a display is needed, so a batch of conversions never pays Qt's start-up.
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -35,11 +37,19 @@ int Report(orvello::ProgramFaces& faces, const std::string& text) {
   return 1;
 }
 
-}  // namespace
+// Ends the process with `code`. Without the window module nothing is left to
+// clean up that the system does not clean up itself: the files are closed,
+// standard error is flushed, and freeing the thousands of table entries one by
+// one would cost more than the whole conversion of a small page. With the
+// module loaded, Qt gets its normal exit.
+int Finish(const orvello::ProgramFaces& faces, int code) {
+  if (faces.ModuleLoaded()) return code;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  ::_exit(code);
+}
 
-int main(int argc, char** argv) {
-  const std::string programPath = OwnPath(argv);
-  orvello::ProgramFaces faces(programPath);
+int Run(int argc, char** argv, const std::string& programPath, orvello::ProgramFaces& faces) {
   try {
     return orvello::OrvelloMain(argc, argv, programPath, faces);
   } catch (const orvello::FaceUnavailable& e) {
@@ -51,4 +61,12 @@ int main(int argc, char** argv) {
     return Report(faces, orvello::ApplicationErrorText("(unknown)", orvello::ModuleName(programPath),
                                                        "an unknown place", "Unknown error"));
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string programPath = OwnPath(argv);
+  orvello::ProgramFaces faces(programPath);
+  return Finish(faces, Run(argc, argv, programPath, faces));
 }

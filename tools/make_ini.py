@@ -12,8 +12,12 @@ What goes in:
              tab, so the line structure of a page survives.
   [SYMBOLS]  every HTML5 named character reference (Python's html.entities)
              with its UTF-8 bytes; numeric references "#NN" and "#XNN" for the
-             code points 0-255, the general punctuation and currency blocks and
-             every character that has a name.
+             code points 0-255, the general punctuation, currency and arrows
+             blocks (dashes, quotes, ellipsis, bullet, euro, arrows).
+
+The program reads this file at every start, so its size is part of the cost
+of converting one page: numeric references stop at the characters pages
+actually write as numbers.
 
 Lookups upper-case the name and the first entry of a name wins. So where two
 references differ only in letter case ("dagger" and "Dagger") the lower-case
@@ -98,16 +102,18 @@ def numeric_char(cp):
     return chr(cp)
 
 
-def value_of(text):
-    return ", ".join(str(b) for b in text.encode("utf-8"))
-
-
-def line(name, text_or_bytes):
+def line(name, text_or_bytes, sep=", ", eq=" = "):
     if isinstance(text_or_bytes, str):
-        value = value_of(text_or_bytes)
+        value = sep.join(str(b) for b in text_or_bytes.encode("utf-8"))
     else:
-        value = ", ".join(str(b) for b in text_or_bytes)
-    return f"{name} = {value}" if value else f"{name} ="
+        value = sep.join(str(b) for b in text_or_bytes)
+    return f"{name}{eq}{value}".rstrip()
+
+
+# The thousands of symbol lines are written without blanks: every byte of the
+# file is read at every start.
+def symbol(name, text):
+    return line(name, text, sep=",", eq="=")
 
 
 def symbol_lines():
@@ -122,27 +128,24 @@ def symbol_lines():
     # Group names by their capitals; in each group the lower-case spelling
     # first, as the first entry of a name is the one found.
     order = sorted(named, key=lambda n: (n.upper(), n != n.lower(), n))
-    out += [line(n, named[n]) for n in order]
+    out += [symbol(n, named[n]) for n in order]
 
     out.append("; Numeric character references: #NN decimal, #XNN hexadecimal")
     cps = set(range(0, 256))
     cps |= set(range(0x2000, 0x2070))  # general punctuation: dashes, quotes, ellipsis, bullet
     cps |= set(range(0x20A0, 0x20C1))  # currency signs, the euro among them
-    cps |= {ord(t) for t in named.values() if len(t) == 1}
+    cps |= set(range(0x2190, 0x2200))  # arrows
     for cp in sorted(cps):
         if 0xD800 <= cp <= 0xDFFF:
             continue
         text = numeric_char(cp)
-        out.append(line(f"#{cp}", text))
-        out.append(line(f"#X{cp:X}", text))
-        # Zero-padded spellings that page generators write often ("&#039;",
-        # "&#x00A0;").
+        out.append(symbol(f"#{cp}", text))
+        out.append(symbol(f"#X{cp:X}", text))
+        # Zero-padded spellings that page generators write ("&#039;", "&#x0A;").
         if cp < 100:
-            out.append(line(f"#{cp:03d}", text))
+            out.append(symbol(f"#{cp:03d}", text))
         if cp < 0x10:
-            out.append(line(f"#X{cp:02X}", text))
-        if cp < 0x1000:
-            out.append(line(f"#X{cp:04X}", text))
+            out.append(symbol(f"#X{cp:02X}", text))
     return out
 
 
