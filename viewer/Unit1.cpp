@@ -245,6 +245,12 @@ TForm1::TForm1(const BrowserFactory& createBrowser, QWidget* parent) : QWidget(p
 
 TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
+  // The controls die after this object, in QWidget's destructor, and may
+  // still signal while they go; no handler may run then.
+  for (QObject* control : {static_cast<QObject*>(Button1), static_cast<QObject*>(ListBox1),
+                           static_cast<QObject*>(ListBox2), static_cast<QObject*>(ComboBox1)}) {
+    control->disconnect(this);
+  }
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -38,6 +38,8 @@ struct MenuCase {
   Entries expected;
 };
 
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
 class ViewerMenuFileTest : public ViewerListsTest, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(ViewerMenuFileTest, LoadsTheEntriesOfEachLine) {
@@ -91,6 +93,8 @@ struct DropDownCase {
   std::string file;
   std::vector<std::string> expected;
 };
+
+void PrintTo(const DropDownCase& c, std::ostream* os) { *os << c.name; }
 
 class ViewerDropDownFileTest : public ViewerListsTest, public ::testing::WithParamInterface<DropDownCase> {};
 
@@ -201,11 +205,15 @@ struct MatchCase {
   bool matches;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* os) {
+  *os << '"' << c.rowText << "\" vs \"" << c.category << '"';
+}
+
 class ViewerMatchesCategoryTest : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(ViewerMatchesCategoryTest, ComparesEveryByte) {
   const MatchCase& c = GetParam();
-  EXPECT_EQ(MatchesCategory(c.rowText, c.category), c.matches) << '"' << c.rowText << "\" vs \"" << c.category << '"';
+  EXPECT_EQ(MatchesCategory(c.rowText, c.category), c.matches);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rule, ViewerMatchesCategoryTest,
@@ -220,6 +228,8 @@ struct LabelCase {
   int n;
   std::string text, label;
 };
+
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.n << ", " << c.text.size() << " bytes"; }
 
 class ViewerFilteredRowLabelTest : public ::testing::TestWithParam<LabelCase> {};
 
@@ -239,6 +249,8 @@ INSTANTIATE_TEST_SUITE_P(Rule, ViewerFilteredRowLabelTest,
 struct PathCase {
   std::string fileName, path;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << '"' << c.fileName << '"'; }
 
 class ViewerPagePathTest : public ::testing::TestWithParam<PathCase> {};
 
