@@ -112,7 +112,7 @@ void MakeSocket(const std::string& path) {
   ::close(s);
 }
 
-class OrvelloCliTest : public ::testing::Test {
+class EntryCli : public ::testing::Test {
  protected:
   void SetUp() override {
     // A dot in the folder's name: the configuration is still Orvello.INI.
@@ -141,10 +141,10 @@ class OrvelloCliTest : public ::testing::Test {
 
 // --- Roads by argument count ---------------------------------------------
 
-class HelpRoadTest : public OrvelloCliTest,
+class EntryHelpRoad : public EntryCli,
                      public ::testing::WithParamInterface<std::vector<std::string>> {};
 
-TEST_P(HelpRoadTest, ShowsTheHelpWithoutReadingTheConfiguration) {
+TEST_P(EntryHelpRoad, ShowsTheHelpWithoutReadingTheConfiguration) {
   for (bool withConfiguration : {true, false}) {
     if (!withConfiguration) fs::remove(bin + "/Orvello.INI");
     Result r = Run(GetParam());
@@ -154,13 +154,13 @@ TEST_P(HelpRoadTest, ShowsTheHelpWithoutReadingTheConfiguration) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, HelpRoadTest,
+INSTANTIATE_TEST_SUITE_P(Counts, EntryHelpRoad,
                          ::testing::Values(std::vector<std::string>{"src.html"},
                                            std::vector<std::string>{"src.html", "a.txt", "b.txt"},
                                            std::vector<std::string>{"", "src.html", ""},
                                            std::vector<std::string>{"a", "", "b", "c", "d"}));
 
-TEST_F(OrvelloCliTest, NoArgumentWithoutADisplayIsAClearError) {
+TEST_F(EntryCli, NoArgumentWithoutADisplayIsAClearError) {
   for (const auto& args : std::vector<std::vector<std::string>>{{}, {""}, {"", ""}}) {
     Result r = Run(args, {"-u", "QT_QPA_PLATFORM"});
     EXPECT_EQ(r.code, 1);
@@ -168,7 +168,7 @@ TEST_F(OrvelloCliTest, NoArgumentWithoutADisplayIsAClearError) {
   }
 }
 
-TEST_F(OrvelloCliTest, NoArgumentWithoutTheModuleIsAClearError) {
+TEST_F(EntryCli, NoArgumentWithoutTheModuleIsAClearError) {
   Result r = Run({}, {"QT_QPA_PLATFORM=offscreen"});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("cannot load the window module " + bin + "/libOrvelloWindows.so"),
@@ -178,7 +178,7 @@ TEST_F(OrvelloCliTest, NoArgumentWithoutTheModuleIsAClearError) {
 
 // --- Conversions that succeed ---------------------------------------------
 
-TEST_F(OrvelloCliTest, SuccessPrintsNothing) {
+TEST_F(EntryCli, SuccessPrintsNothing) {
   Result r = Run({"src.html", "out.txt"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.err, "");
@@ -186,7 +186,7 @@ TEST_F(OrvelloCliTest, SuccessPrintsNothing) {
   EXPECT_EQ(ReadFile(work / "out.txt"), kConverted);
 }
 
-TEST_F(OrvelloCliTest, NamesAreTrimmedBeforeUse) {
+TEST_F(EntryCli, NamesAreTrimmedBeforeUse) {
   Result r = Run({" \tsrc.html\n", "\x01out.txt\x1f "});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.err, "");
@@ -195,14 +195,14 @@ TEST_F(OrvelloCliTest, NamesAreTrimmedBeforeUse) {
       << "only src.html, folder, sub and out.txt";
 }
 
-TEST_F(OrvelloCliTest, APipeOnStandardInputConverts) {
+TEST_F(EntryCli, APipeOnStandardInputConverts) {
   Result r = Run({"/dev/stdin", "out.txt"}, {}, "a &amp; b<br>c");
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(ReadFile(work / "out.txt"), "a & b\r\nc\r\n");
 }
 
-TEST_F(OrvelloCliTest, AProgramFileWithADotReadsItsOwnConfiguration) {
+TEST_F(EntryCli, AProgramFileWithADotReadsItsOwnConfiguration) {
   InstallProgram("Orv.ello");
   WriteFile(bin + "/Orv.INI", "[SYMBOLS]\r\nAMP = 43\r\n");
   Result r = RunProgram(bin + "/Orv.ello", {"src.html", "out.txt"}, work.path().string());
@@ -210,7 +210,7 @@ TEST_F(OrvelloCliTest, AProgramFileWithADotReadsItsOwnConfiguration) {
   EXPECT_EQ(ReadFile(work / "out.txt"), "keep me + you\r\n");
 }
 
-TEST_F(OrvelloCliTest, ALinkToTheProgramFindsTheConfigurationBesideTheRealFile) {
+TEST_F(EntryCli, ALinkToTheProgramFindsTheConfigurationBesideTheRealFile) {
   fs::create_directories(root / "path");
   fs::create_symlink(bin + "/Orvello", root / "path/orvello");
   Result r = RunProgram(root / "path/orvello", {"src.html", "out.txt"}, work.path().string());
@@ -230,17 +230,17 @@ struct MessageCase {
 
 void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
 
-class MessageTest : public OrvelloCliTest, public ::testing::WithParamInterface<MessageCase> {
+class EntryMessage : public EntryCli, public ::testing::WithParamInterface<MessageCase> {
  protected:
   void SetUp() override {
-    OrvelloCliTest::SetUp();
+    EntryCli::SetUp();
     fs::create_symlink("src.html", work / "link.html");
     fs::create_hard_link(work / "src.html", work / "hard.html");
     MakeSocket(work / "sock.html");
   }
 };
 
-TEST_P(MessageTest, IsShownExactlyAndTheProgramEndsWithZero) {
+TEST_P(EntryMessage, IsShownExactlyAndTheProgramEndsWithZero) {
   std::vector<std::string> args = GetParam().args;
   for (auto& a : args)
     if (!a.empty() && a[0] == '@') a = work.path().string() + a.substr(1);
@@ -257,7 +257,7 @@ TEST_P(MessageTest, IsShownExactlyAndTheProgramEndsWithZero) {
 const char* const kSame = "Source and destination files must not be same!";
 
 INSTANTIATE_TEST_SUITE_P(
-    Request, MessageTest,
+    Request, EntryMessage,
     ::testing::Values(
         MessageCase{"BlankSource", {" ", "out.txt"}, "Not specified source file!", "out.txt"},
         MessageCase{"BothBlank", {" \t", "\x01"}, "Not specified source file!", nullptr},
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
-    Engine, MessageTest,
+    Engine, EntryMessage,
     ::testing::Values(
         MessageCase{"NoDestinationFolder", {"src.html", "nowhere/out.txt"}, "Can't create destination file!", nullptr},
         MessageCase{"SourceCannotOpen", {"sock.html", "out.txt"}, "Can't open source file!", "out.txt"},
@@ -294,10 +294,10 @@ struct ConfigurationCase {
 
 void PrintTo(const ConfigurationCase& c, std::ostream* os) { *os << c.name; }
 
-class ConfigurationErrorTest : public OrvelloCliTest,
+class EntryConfigurationError : public EntryCli,
                                public ::testing::WithParamInterface<ConfigurationCase> {};
 
-TEST_P(ConfigurationErrorTest, EndsWithTheApplicationErrorReportAndExitCodeOne) {
+TEST_P(EntryConfigurationError, EndsWithTheApplicationErrorReportAndExitCodeOne) {
   const std::string ini = bin + "/Orvello.INI";
   fs::remove(ini);
   const std::string kind = GetParam().kind;
@@ -320,7 +320,7 @@ TEST_P(ConfigurationErrorTest, EndsWithTheApplicationErrorReportAndExitCodeOne) 
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, ConfigurationErrorTest,
+    Files, EntryConfigurationError,
     ::testing::Values(
         ConfigurationCase{"Missing", "missing", "", ".INI file does not exists!"},
         ConfigurationCase{"Folder", "folder", "", ".INI file does not exists!"},
@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigurationCase{"LineFeedLines", "content", "[TAGS]\nBR = 13, 10\n", "Invalid format of INI file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OrvelloCliTest, TheReportNamesTheProgramFile) {
+TEST_F(EntryCli, TheReportNamesTheProgramFile) {
   InstallProgram("Orv.ello");
   Result r = RunProgram(bin + "/Orv.ello", {"src.html", "out.txt"}, work.path().string());
   EXPECT_EQ(r.code, 1);
@@ -339,20 +339,20 @@ TEST_F(OrvelloCliTest, TheReportNamesTheProgramFile) {
 
 // --- Displays and the window module ----------------------------------------
 
-TEST_F(OrvelloCliTest, TheOffscreenPlatformCountsAsNoDisplay) {
+TEST_F(EntryCli, TheOffscreenPlatformCountsAsNoDisplay) {
   Result r = Run({"none.html", "out.txt"}, {"DISPLAY=:999", "QT_QPA_PLATFORM=offscreen"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.err, "Source file does not exists!\n");
 }
 
-TEST_F(OrvelloCliTest, ABoxOnADisplayWithoutTheModuleIsAClearError) {
+TEST_F(EntryCli, ABoxOnADisplayWithoutTheModuleIsAClearError) {
   Result r = Run({"none.html", "out.txt"}, {"-u", "QT_QPA_PLATFORM", "DISPLAY=:999"});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("cannot load the window module"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Source file does not exists!"), std::string::npos) << r.err;
 }
 
-TEST_F(OrvelloCliTest, TheExecutableLoadsNoQtAndExportsNoTables) {
+TEST_F(EntryCli, TheExecutableLoadsNoQtAndExportsNoTables) {
   const std::string libraries = Command("ldd '" + bin + "/Orvello'");
   ASSERT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
   EXPECT_EQ(libraries.find("Qt"), std::string::npos) << libraries;

@@ -8,7 +8,7 @@
 
 namespace {
 
-class ModuleTest : public ::testing::Test {
+class EntryWindowModule : public ::testing::Test {
  protected:
   void SetUp() override {
     handle = ::dlopen(ORVELLO_MODULE, RTLD_NOW | RTLD_LOCAL);
@@ -17,7 +17,7 @@ class ModuleTest : public ::testing::Test {
   void* handle = nullptr;  // never closed: Qt must not be unloaded
 };
 
-TEST_F(ModuleTest, ExportsItsEntryPointsForThisBuild) {
+TEST_F(EntryWindowModule, ExportsItsEntryPointsForThisBuild) {
   for (const char* symbol : {ORVELLO_RUN_WINDOW_ROAD_SYMBOL, ORVELLO_SHOW_MESSAGE_SYMBOL,
                              ORVELLO_SHOW_APPLICATION_ERROR_SYMBOL})
     EXPECT_NE(::dlsym(handle, symbol), nullptr) << symbol;
@@ -26,7 +26,7 @@ TEST_F(ModuleTest, ExportsItsEntryPointsForThisBuild) {
   EXPECT_EQ(abi(), ORVELLO_MODULE_ABI);
 }
 
-TEST_F(ModuleTest, KeepsItsCopyOfTheConverterCoreToItself) {
+TEST_F(EntryWindowModule, KeepsItsCopyOfTheConverterCoreToItself) {
   for (const char* symbol : {"Tags", "Symbols", "_Z9UpperCharc",
                              "_Z7FindTagB5cxx11St17basic_string_viewIcSt11char_traitsIcEE"})
     EXPECT_EQ(::dlsym(handle, symbol), nullptr) << symbol;

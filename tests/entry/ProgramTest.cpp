@@ -24,14 +24,14 @@ struct PathCase {
 
 void PrintTo(const PathCase& c, std::ostream* os) { *os << c.program; }
 
-class ConfigurationPathForTest : public ::testing::TestWithParam<PathCase> {};
+class EntryConfigurationPath : public ::testing::TestWithParam<PathCase> {};
 
-TEST_P(ConfigurationPathForTest, ReplacesOnlyTheLastComponentsExtension) {
+TEST_P(EntryConfigurationPath, ReplacesOnlyTheLastComponentsExtension) {
   EXPECT_EQ(ConfigurationPathFor(GetParam().program), GetParam().configuration);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Paths, ConfigurationPathForTest,
+    Paths, EntryConfigurationPath,
     ::testing::Values(PathCase{"/opt/orvello/Orvello", "/opt/orvello/Orvello.INI"},
                       PathCase{"/opt/orvello/Orv.ello", "/opt/orvello/Orv.INI"},
                       PathCase{"/opt/orv.d/Orvello", "/opt/orv.d/Orvello.INI"},
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"C:\\Tools\\Orvello.exe", "C:\\Tools\\Orvello.INI"},
                       PathCase{"C:\\v1.2\\Orvello", "C:\\v1.2\\Orvello.INI"}));
 
-TEST(HelpTextTest, IsSixLinesSeparatedBySingleCarriageReturns) {
+TEST(EntryHelpText, IsSixLinesSeparatedBySingleCarriageReturns) {
   const std::vector<std::string> lines = {"Help:",
                                           "just run Orvello.exe",
                                           "or run: ",
@@ -62,13 +62,13 @@ struct TitleCase {
 
 void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.program; }
 
-class DefaultTitleTest : public ::testing::TestWithParam<TitleCase> {};
+class EntryDefaultTitle : public ::testing::TestWithParam<TitleCase> {};
 
-TEST_P(DefaultTitleTest, IsTheNameUpToItsFirstDotWithLaterLettersInLowerCase) {
+TEST_P(EntryDefaultTitle, IsTheNameUpToItsFirstDotWithLaterLettersInLowerCase) {
   EXPECT_EQ(orvello::DefaultTitle(GetParam().program), GetParam().title);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, DefaultTitleTest,
+INSTANTIATE_TEST_SUITE_P(Names, EntryDefaultTitle,
                          ::testing::Values(TitleCase{"/usr/bin/Orvello", "Orvello"},
                                            TitleCase{"/opt/ORVELLO.EXE", "Orvello"},
                                            TitleCase{"/opt/my.dir/orv.tar.gz", "orv"},
@@ -82,22 +82,22 @@ struct ReportCase {
 
 void PrintTo(const ReportCase& c, std::ostream* os) { *os << '"' << c.message << '"'; }
 
-class ApplicationErrorTextTest : public ::testing::TestWithParam<ReportCase> {};
+class EntryApplicationErrorText : public ::testing::TestWithParam<ReportCase> {};
 
-TEST_P(ApplicationErrorTextTest, AddsAFullStopUnlessTheMessageEndsWithOne) {
+TEST_P(EntryApplicationErrorText, AddsAFullStopUnlessTheMessageEndsWithOne) {
   EXPECT_EQ(orvello::ApplicationErrorText("ENotValid", "Orvello", "INIFile.cpp:12", GetParam().message),
             std::string("Exception ENotValid in module Orvello at INIFile.cpp:12.\n") +
                 GetParam().secondLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Messages, ApplicationErrorTextTest,
+    Messages, EntryApplicationErrorText,
     ::testing::Values(ReportCase{".INI file does not exists!", ".INI file does not exists!."},
                       ReportCase{"Invalid format of INI file", "Invalid format of INI file."},
                       ReportCase{"Ends with a stop.", "Ends with a stop."},
                       ReportCase{"", "."}));
 
-TEST(ApplicationErrorReportTest, NamesTheKindTheProgramFileAndTheRaisingLine) {
+TEST(EntryApplicationErrorReport, NamesTheKindTheProgramFileAndTheRaisingLine) {
   int line = 0;
   try {
     line = __LINE__ + 1;
@@ -109,7 +109,7 @@ TEST(ApplicationErrorReportTest, NamesTheKindTheProgramFileAndTheRaisingLine) {
   }
 }
 
-TEST(ApplicationErrorReportTest, NamesTheTypeOfAForeignError) {
+TEST(EntryApplicationErrorReport, NamesTheTypeOfAForeignError) {
   EXPECT_EQ(orvello::ApplicationErrorReport(std::bad_alloc(), "/x/Orvello"),
             "Exception std::bad_alloc in module Orvello at an unknown place.\nstd::bad_alloc.");
 }
@@ -121,9 +121,9 @@ struct ArgumentsCase {
 
 void PrintTo(const ArgumentsCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.argv); }
 
-class ProgramArgumentsTest : public ::testing::TestWithParam<ArgumentsCase> {};
+class EntryProgramArguments : public ::testing::TestWithParam<ArgumentsCase> {};
 
-TEST_P(ProgramArgumentsTest, EmptyArgumentsCountAsNone) {
+TEST_P(EntryProgramArguments, EmptyArgumentsCountAsNone) {
   std::vector<std::string> words = {"Orvello"};
   words.insert(words.end(), GetParam().argv.begin(), GetParam().argv.end());
   std::vector<char*> argv;
@@ -134,7 +134,7 @@ TEST_P(ProgramArgumentsTest, EmptyArgumentsCountAsNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Counts, ProgramArgumentsTest,
+    Counts, EntryProgramArguments,
     ::testing::Values(ArgumentsCase{{}, {}}, ArgumentsCase{{""}, {}},
                       ArgumentsCase{{" "}, {" "}},
                       ArgumentsCase{{"", "a", "", "b", ""}, {"a", "b"}},
@@ -149,14 +149,14 @@ struct DisplayCase {
 
 void PrintTo(const DisplayCase& c, std::ostream* os) { *os << (c.display ? c.display : "-") << ' ' << (c.wayland ? c.wayland : "-") << ' ' << (c.platform ? c.platform : "-"); }
 
-class HasDisplayTest : public ::testing::TestWithParam<DisplayCase> {};
+class EntryHasDisplay : public ::testing::TestWithParam<DisplayCase> {};
 
-TEST_P(HasDisplayTest, NeedsADisplayAndNoOffscreenPlatform) {
+TEST_P(EntryHasDisplay, NeedsADisplayAndNoOffscreenPlatform) {
   EXPECT_EQ(orvello::HasDisplay(GetParam().display, GetParam().wayland, GetParam().platform),
             GetParam().hasDisplay);
 }
 
-INSTANTIATE_TEST_SUITE_P(Environments, HasDisplayTest,
+INSTANTIATE_TEST_SUITE_P(Environments, EntryHasDisplay,
                          ::testing::Values(DisplayCase{nullptr, nullptr, nullptr, false},
                                            DisplayCase{"", "", nullptr, false},
                                            DisplayCase{":0", nullptr, nullptr, true},
@@ -174,14 +174,14 @@ struct ReportBytesCase {
 
 void PrintTo(const ReportBytesCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.text) << (c.terminal ? " to a terminal" : ""); }
 
-class StandardErrorReportTest : public ::testing::TestWithParam<ReportBytesCase> {};
+class EntryStandardErrorReport : public ::testing::TestWithParam<ReportBytesCase> {};
 
-TEST_P(StandardErrorReportTest, KeepsTheTextAndEndsTheReport) {
+TEST_P(EntryStandardErrorReport, KeepsTheTextAndEndsTheReport) {
   EXPECT_EQ(orvello::StandardErrorReport(GetParam().text, GetParam().terminal), GetParam().written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, StandardErrorReportTest,
+    Texts, EntryStandardErrorReport,
     ::testing::Values(ReportBytesCase{"Source file does not exists!", false, "Source file does not exists!\n"},
                       ReportBytesCase{"a\rb\rc", false, "a\rb\rc\n"},
                       ReportBytesCase{"a\rb\rc", true, "a\r\nb\r\nc\n"},
@@ -211,7 +211,7 @@ int Main(std::vector<std::string> args, const std::string& programPath, Recordin
   return orvello::OrvelloMain(static_cast<int>(args.size()), argv.data(), programPath, faces);
 }
 
-class OrvelloMainTest : public ::testing::Test {
+class EntryMain : public ::testing::Test {
  protected:
   void TearDown() override {
     Tags.Clear();
@@ -220,14 +220,14 @@ class OrvelloMainTest : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(OrvelloMainTest, NoArgumentTakesTheWindowRoad) {
+TEST_F(EntryMain, NoArgumentTakesTheWindowRoad) {
   RecordingFaces faces;
   EXPECT_EQ(Main({"", ""}, dir / "Orvello", faces), 0);
   EXPECT_EQ(faces.windowRoads, 1);
   EXPECT_TRUE(faces.messages.empty());
 }
 
-TEST_F(OrvelloMainTest, OtherCountsShowTheHelpWithoutAConfiguration) {
+TEST_F(EntryMain, OtherCountsShowTheHelpWithoutAConfiguration) {
   for (const auto& args : std::vector<std::vector<std::string>>{{"a"}, {"a", "b", "c"}, {"a", "", "b", "c", "d"}}) {
     RecordingFaces faces;
     EXPECT_EQ(Main(args, dir / "Orvello", faces), 0);
@@ -236,7 +236,7 @@ TEST_F(OrvelloMainTest, OtherCountsShowTheHelpWithoutAConfiguration) {
   }
 }
 
-TEST_F(OrvelloMainTest, TwoArgumentsConvertWithTheConfigurationBesideTheProgram) {
+TEST_F(EntryMain, TwoArgumentsConvertWithTheConfigurationBesideTheProgram) {
   WriteFile(dir / "Orv.INI", "[TAGS]\r\nBR=13,10\r\n[SYMBOLS]\r\nAMP=38\r\n");
   WriteFile(dir / "in.html", "a<br>b &amp; c");
   RecordingFaces faces;
@@ -245,14 +245,14 @@ TEST_F(OrvelloMainTest, TwoArgumentsConvertWithTheConfigurationBesideTheProgram)
   EXPECT_EQ(ReadFile(dir / "out.txt"), "a\r\nb & c\r\n");
 }
 
-TEST_F(OrvelloMainTest, AFailedRequestIsShownAndStillEndsWithZero) {
+TEST_F(EntryMain, AFailedRequestIsShownAndStillEndsWithZero) {
   WriteFile(dir / "Orvello.INI", "");
   RecordingFaces faces;
   EXPECT_EQ(Main({dir / "none.html", dir / "out.txt"}, dir / "Orvello", faces), 0);
   EXPECT_EQ(faces.messages, std::vector<std::string>{"Orvello|Source file does not exists!"});
 }
 
-TEST_F(OrvelloMainTest, AConfigurationErrorLeavesTheMainRoutine) {
+TEST_F(EntryMain, AConfigurationErrorLeavesTheMainRoutine) {
   WriteFile(dir / "in.html", "text");
   RecordingFaces faces;
   try {
