@@ -79,8 +79,8 @@ constexpr char kSameFileHint[] = "Source and destination files must not be same!
 
 }  // namespace
 
-TMainForm::TMainForm(std::string configPath, QWidget* parent)
-    : TForm(parent), configPath_(std::move(configPath)) {
+TMainForm::TMainForm(std::string configPath, platform::FileSystem& fs, QWidget* parent)
+    : TForm(parent), configPath_(std::move(configPath)), fs_(fs) {
   setObjectName("MainForm");
   setWindowTitle(OrvelloTitle);
   // Sizeable; system menu and minimise, no maximise.
@@ -165,7 +165,7 @@ TMainForm::TMainForm(std::string configPath, QWidget* parent)
   Guarded([this] { FormCreate(this); });
 }
 
-void TMainForm::FormCreate(QObject*) { LoadINIFile(configPath_); }
+void TMainForm::FormCreate(QObject*) { LoadINIFile(configPath_, fs_); }
 
 void TMainForm::BrowseSourClick(QObject*) {
   if (OpenFileDialog->Execute()) edFileSour->setText(OpenFileDialog->FileName());
@@ -179,7 +179,7 @@ void TMainForm::StartClick(QObject*) {
   std::string result;
   {
     HourGlass busy;
-    result = ConvertRequest(ToAnsi(edFileSour->text()), ToAnsi(edFileDest->text()));
+    result = ConvertRequest(ToAnsi(edFileSour->text()), ToAnsi(edFileDest->text()), fs_);
   }
   if (!result.empty()) platform::QtShowMessage(result, platform::ApplicationTitle());
 }

@@ -21,7 +21,10 @@ class TMainForm : public platform::TForm {
  public:
   // Creating the window loads the configuration file at `configPath`
   // (FormCreate); a failure is shown and the window is usable all the same.
-  explicit TMainForm(std::string configPath = ConfigurationPath(), QWidget* parent = nullptr);
+  // Loading and converting go through `fs`.
+  explicit TMainForm(std::string configPath = ConfigurationPath(),
+                     platform::FileSystem& fs = platform::RealFileSystem(),
+                     QWidget* parent = nullptr);
 
   QLabel* Label1;
   QLineEdit* edFileSour;
@@ -45,6 +48,7 @@ class TMainForm : public platform::TForm {
 
  private:
   std::string configPath_;
+  platform::FileSystem& fs_;
 };
 
 // The window road's main window.

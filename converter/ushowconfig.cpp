@@ -36,18 +36,7 @@ TfShowConfig::TfShowConfig(QWidget* parent) : TForm(parent) {
   SetClientSize(325 - platform::kDesignFrameWidth, 198 - platform::kDesignFrameHeight);
   SetOuterSizeLimits(300, 150, 0, 0);
 
-  mmConfig = new QPlainTextEdit(this);
-  mmConfig->setObjectName("mmConfig");
-  mmConfig->setReadOnly(true);
-  mmConfig->setLineWrapMode(QPlainTextEdit::NoWrap);
-  mmConfig->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  mmConfig->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QFont mono("Courier New", 8);
-  mono.setStyleHint(QFont::TypeWriter);
-  mono.setFixedPitch(true);
-  mmConfig->setFont(mono);
-  Place(mmConfig, 8, 8, 209, 153, akLeft | akTop | akRight | akBottom);
-
+  // Created in the order of the Tab key: the buttons, then the list.
   bTags = new QPushButton("Show &Tags", this);
   bTags->setObjectName("bTags");
   Place(bTags, 224, 16, 89, 25, akTop | akRight);
@@ -62,9 +51,17 @@ TfShowConfig::TfShowConfig(QWidget* parent) : TForm(parent) {
   Place(bClose, 224, 136, 89, 25, akRight | akBottom);
   SetCancelButton(bClose);
 
-  setTabOrder(bTags, bSymbols);
-  setTabOrder(bSymbols, bClose);
-  setTabOrder(bClose, mmConfig);
+  mmConfig = new QPlainTextEdit(this);
+  mmConfig->setObjectName("mmConfig");
+  mmConfig->setReadOnly(true);
+  mmConfig->setLineWrapMode(QPlainTextEdit::NoWrap);
+  mmConfig->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mmConfig->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QFont mono("Courier New", 8);
+  mono.setStyleHint(QFont::TypeWriter);
+  mono.setFixedPitch(true);
+  mmConfig->setFont(mono);
+  Place(mmConfig, 8, 8, 209, 153, akLeft | akTop | akRight | akBottom);
 
   OnClick(bTags, [this](QObject* s) { bTagsClick(s); });
   OnClick(bSymbols, [this](QObject* s) { bSymbolsClick(s); });
