@@ -95,22 +95,26 @@ class LineReader {
     bool any = false;  // a line has begun (some byte or its line end was seen)
     for (;;) {
       if (pos_ == count_ && !Fill()) return any;
-      char c = buf_[pos_];
-      if (c == 26) {  // Ctrl-Z: the data stops here
+      // Take the run of ordinary bytes up to the next CR or Ctrl-Z at once.
+      const char* p = buf_.data() + pos_;
+      const char* end = buf_.data() + count_;
+      const char* q = p;
+      while (q < end && *q != '\r' && *q != 26) ++q;
+      if (q > p) {
+        line.append(p, q);
+        any = true;
+        pos_ += static_cast<std::size_t>(q - p);
+        continue;
+      }
+      if (*q == 26) {  // Ctrl-Z: the data stops here
         ended_ = true;
         count_ = pos_;
         return any;
       }
-      ++pos_;
-      if (c == '\r') {
-        // A LF right after the CR belongs to the line end.
-        if (pos_ < count_ || Fill()) {
-          if (buf_[pos_] == '\n') ++pos_;
-        }
-        return true;
-      }
-      line.push_back(c);
-      any = true;
+      ++pos_;  // the CR
+      // A LF right after the CR belongs to the line end.
+      if ((pos_ < count_ || Fill()) && buf_[pos_] == '\n') ++pos_;
+      return true;
     }
   }
 
@@ -136,8 +140,11 @@ void ReadEntries(platform::InputFile& file) {
   LineReader reader(file);
   INIArray* current = nullptr;
   std::string raw;
+  std::string upper;
   while (reader.Next(raw)) {
-    std::string upper = UpperText(Trim(raw));
+    std::string_view trimmed = Trim(raw);
+    upper.resize(trimmed.size());
+    for (std::size_t i = 0; i < trimmed.size(); ++i) upper[i] = UpperChar(trimmed[i]);
     std::string_view rest = upper;
     std::string_view line = CutAt(rest, ';');  // the comment goes
     if (line.empty()) continue;
