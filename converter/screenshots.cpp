@@ -1,19 +1,19 @@
 // Writes pictures of Orvello's three windows for the README:
-//   QT_QPA_PLATFORM=offscreen orvello_screenshots <folder>
+//   orvello_screenshots <folder> [<configuration>]
 // gives <folder>/orvello-main.png, orvello-config.png (the tag table listed)
-// and orvello-about.png.
+// and orvello-about.png. The configuration defaults to the one that ships with
+// the program. Runs without a display (offscreen) unless QT_QPA_PLATFORM says
+// otherwise.
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <cstdio>
 
-#include "converter/INIFile.h"
 #include "converter/UAbout.h"
 #include "converter/mainform.h"
 #include "converter/ushowconfig.h"
+#include "platform/QtBoxes.h"
 
 namespace {
 
@@ -27,6 +27,22 @@ bool Save(QWidget& window, const QDir& folder, const char* name) {
   return true;
 }
 
+// A configuration error goes to standard error instead of a box nobody sees.
+class BoxLog {
+ public:
+  BoxLog() {
+    platform::SetBoxObserver([this](const platform::BoxRecord& r) {
+      std::fprintf(stderr, "%s\n", r.text.c_str());
+      ++count_;
+    });
+  }
+  ~BoxLog() { platform::SetBoxObserver({}); }
+  bool empty() const { return count_ == 0; }
+
+ private:
+  int count_ = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,19 +55,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // A small configuration of typical entries, loaded as the program loads its own.
-  QTemporaryDir temp;
-  const QString ini = temp.filePath("Orvello.INI");
-  QFile file(ini);
-  if (!temp.isValid() || !file.open(QIODevice::WriteOnly) ||
-      file.write("[TAGS]\r\nBR = 13,10\r\nP = 13,10,13,10\r\n/P = 13,10\r\nLI = 13,10,45,32\r\n"
-                 "TD = 9\r\nHR = 13,10,$2D,$2D,$2D,$2D,13,10\r\nSCRIPT =\r\n"
-                 "[SYMBOLS]\r\nNBSP = 32\r\nAMP = 38\r\nLT = 60\r\nGT = 62\r\n") < 0) {
-    std::fprintf(stderr, "cannot write a configuration in %s\n", qPrintable(temp.path()));
-    return 1;
-  }
-  file.close();
-  TMainForm main(ini.toStdString());
+  // The configuration that ships with the program, loaded as the program loads it.
+  const std::string ini = argc > 2 ? argv[2] : ORV_SHIPPED_INI;
+  BoxLog errors;
+  TMainForm main(ini);
+  if (!errors.empty()) return 1;
 
   main.edFileSour->setText("/home/user/pages/index.html");
   main.edFileDest->setText("/home/user/pages/index.txt");

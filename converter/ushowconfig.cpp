@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
 using platform::akBottom;
 using platform::akLeft;
@@ -72,6 +73,9 @@ void TfShowConfig::List(const INIArray& table) {
   mmConfig->clear();
   for (const std::string& line : ConfigListing(table))
     mmConfig->appendPlainText(QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())));
+  // Show the list from its first line, not where the last one was added.
+  mmConfig->moveCursor(QTextCursor::Start);
+  mmConfig->ensureCursorVisible();
 }
 
 void TfShowConfig::bTagsClick(QObject*) { List(Tags); }

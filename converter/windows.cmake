@@ -13,6 +13,8 @@ add_library(orvello_windows STATIC
 target_link_libraries(orvello_windows PUBLIC converter_core Qt6::Widgets)
 
 # Writes the windows' pictures for the README:
-#   QT_QPA_PLATFORM=offscreen <build>/converter/orvello_screenshots docs
+#   cmake --build <build> --target orvello_screenshots && <build>/converter/orvello_screenshots docs
 add_executable(orvello_screenshots screenshots.cpp)
 target_link_libraries(orvello_screenshots PRIVATE orvello_windows)
+target_compile_definitions(orvello_screenshots PRIVATE
+  ORV_SHIPPED_INI="${CMAKE_CURRENT_SOURCE_DIR}/Orvello.INI")

@@ -2,6 +2,7 @@
 // closing by button and by Esc, the list kept across openings.
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "converter/ushowconfig.h"
@@ -42,6 +43,7 @@ class ShowConfigTest : public QObject {
   void controlsAsDesigned();
   void tagsThenSymbolsReplaceTheList();
   void emptyTableLeavesTheBoxEmpty();
+  void longListShownFromItsFirstLine();
   void listKeptAcrossClosingAndOpening();
   void escClosesTheViewer_data();
   void escClosesTheViewer();
@@ -109,6 +111,17 @@ void ShowConfigTest::emptyTableLeavesTheBoxEmpty() {
   QVERIFY(!form.mmConfig->toPlainText().isEmpty());
   form.bTags->click();
   QCOMPARE(form.mmConfig->toPlainText(), QString());
+}
+
+void ShowConfigTest::longListShownFromItsFirstLine() {
+  for (int i = 0; i < 100; ++i) Tags.Add({"T" + std::to_string(i), "\r"});
+  TfShowConfig form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.bTags->click();
+  QCOMPARE(form.mmConfig->document()->blockCount(), 100);
+  QVERIFY(form.mmConfig->verticalScrollBar()->maximum() > 0);
+  QCOMPARE(form.mmConfig->verticalScrollBar()->value(), 0);
 }
 
 void ShowConfigTest::listKeptAcrossClosingAndOpening() {
