@@ -13,7 +13,8 @@ double NanosPerLookup(std::size_t entries) {
   INIArray table;
   std::vector<std::string> keys;
   for (std::size_t i = 0; i < entries; ++i) {
-    std::string name = "N" + std::to_string(i * 7919 % 100003);
+    std::string name = "N";
+    name += std::to_string(i * 7919 % 100003);
     table.Add({name, "x"});
     keys.push_back(name);
   }
