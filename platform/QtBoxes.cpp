@@ -1,8 +1,14 @@
 #include "platform/QtBoxes.h"
 
+#include <unistd.h>
+
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QString>
+
+#include <cerrno>
+#include <cstdlib>
 
 namespace platform {
 
@@ -17,10 +23,37 @@ BoxObserver& Observer() {
 // character set.
 QString FromAnsi(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
 
+// No screen to show a box on (the offscreen platform, or no display at all):
+// a box would wait for a click nobody can give.
+bool Headless() {
+  if (QGuiApplication::instance() != nullptr)
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0');
+}
+
+// The box's text on standard error instead, as the command line does.
+void WriteStandardError(const std::string& text) {
+  std::string out = text;
+  if (out.empty() || out.back() != '\n') out += '\n';
+  std::size_t done = 0;
+  while (done < out.size()) {
+    ssize_t n = ::write(STDERR_FILENO, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
 void Show(BoxRecord::Kind kind, QMessageBox::Icon icon, const std::string& caption,
           const std::string& text) {
   if (Observer()) {
     Observer()(BoxRecord{kind, caption, text});
+    return;
+  }
+  if (Headless()) {
+    WriteStandardError(text);
     return;
   }
   QMessageBox box(icon, FromAnsi(caption), FromAnsi(text), QMessageBox::Ok);

@@ -2,6 +2,8 @@
 //
 // Only code that already runs Qt calls these (the window module). Tests set an
 // observer; while one is set, nothing is shown and every box is reported to it.
+// Without a screen (the offscreen platform, or no display) the box's text goes
+// to standard error and nothing waits.
 #pragma once
 
 #include <functional>

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, if any is missing.
 set -euo pipefail
 PKGS="cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev
-      qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin python3"
+      qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin python3
+      fonts-dejavu-core fonts-dejavu-extra"
 missing=()
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
