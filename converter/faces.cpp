@@ -3,29 +3,17 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
 #include "converter/module.h"
+#include "platform/StandardError.h"
 
 namespace orvello {
 
 namespace {
 
 bool Set(const char* value) { return value != nullptr && value[0] != '\0'; }
-
-// Writes everything or gives up quietly: standard error is the last place a
-// message can go.
-void WriteStandardError(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(STDERR_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
 
 // Text up to the first ':' (Qt allows "offscreen:option=value").
 std::string_view PlatformName(const char* qpaPlatform) {
@@ -102,7 +90,7 @@ ProgramFaces::Module& ProgramFaces::LoadModule() {
 
 void ProgramFaces::ShowMessage(const std::string& text, const std::string& caption) {
   if (!HasDisplay()) {
-    WriteStandardError(StandardErrorReport(text, ::isatty(STDERR_FILENO) == 1));
+    platform::WriteStandardError(StandardErrorReport(text, ::isatty(STDERR_FILENO) == 1));
     return;
   }
   Module* module = nullptr;
@@ -117,7 +105,7 @@ void ProgramFaces::ShowMessage(const std::string& text, const std::string& capti
 
 void ProgramFaces::ShowApplicationError(const std::string& text) {
   if (!HasDisplay()) {
-    WriteStandardError(StandardErrorReport(text, ::isatty(STDERR_FILENO) == 1));
+    platform::WriteStandardError(StandardErrorReport(text, ::isatty(STDERR_FILENO) == 1));
     return;
   }
   LoadModule().showApplicationError(text.data(), text.size());

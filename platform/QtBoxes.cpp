@@ -1,14 +1,13 @@
 #include "platform/QtBoxes.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QString>
 
-#include <cerrno>
 #include <cstdlib>
+
+#include "platform/StandardError.h"
 
 namespace platform {
 
@@ -33,19 +32,6 @@ bool Headless() {
   return (display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0');
 }
 
-// The box's text on standard error instead, as the command line does.
-void WriteStandardError(const std::string& text) {
-  std::string out = text;
-  if (out.empty() || out.back() != '\n') out += '\n';
-  std::size_t done = 0;
-  while (done < out.size()) {
-    ssize_t n = ::write(STDERR_FILENO, out.data() + done, out.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
-
 void Show(BoxRecord::Kind kind, QMessageBox::Icon icon, const std::string& caption,
           const std::string& text) {
   if (Observer()) {
@@ -53,7 +39,8 @@ void Show(BoxRecord::Kind kind, QMessageBox::Icon icon, const std::string& capti
     return;
   }
   if (Headless()) {
-    WriteStandardError(text);
+    // The box's text on standard error instead, as the command line does.
+    WriteStandardError(text.empty() || text.back() != '\n' ? text + '\n' : text);
     return;
   }
   QMessageBox box(icon, FromAnsi(caption), FromAnsi(text), QMessageBox::Ok);
