@@ -73,14 +73,6 @@ void INIArray::Clear() {
   maxNameLength_ = 0;
 }
 
-const std::string* INIArray::Find(std::string_view upperKey, std::uint64_t hash) const {
-  if (upperKey.size() > maxNameLength_ || slots_.empty()) return nullptr;
-  for (std::size_t slot = SlotOf(hash);; slot = (slot + 1) & (slots_.size() - 1)) {
-    std::uint32_t entry = slots_[slot];
-    if (entry == 0) return nullptr;
-    if (hashes_[entry - 1] == hash && items_[entry - 1].Name == upperKey) return &items_[entry - 1].Value;
-  }
-}
 
 namespace {
 

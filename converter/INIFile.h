@@ -102,6 +102,15 @@ class INIArray {
   std::size_t maxNameLength_ = 0;
 };
 
+inline const std::string* INIArray::Find(std::string_view upperKey, std::uint64_t hash) const {
+  if (upperKey.size() > maxNameLength_ || slots_.empty()) return nullptr;
+  for (std::size_t slot = SlotOf(hash);; slot = (slot + 1) & (slots_.size() - 1)) {
+    std::uint32_t entry = slots_[slot];
+    if (entry == 0) return nullptr;
+    if (hashes_[entry - 1] == hash && items_[entry - 1].Name == upperKey) return &items_[entry - 1].Value;
+  }
+}
+
 // The two tables of the process, filled by LoadINIFile and only read afterwards.
 extern INIArray Tags;
 extern INIArray Symbols;

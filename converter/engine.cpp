@@ -92,7 +92,7 @@ void TConvertEngine::FlushOutput() {
 
 // Byte for byte what WriteByte would do, a run at a time: a full buffer is
 // written only when the next byte arrives, in pieces of exactly FlushLimit.
-void TConvertEngine::WriteRun(const char* p, std::size_t n) {
+[[gnu::always_inline]] inline void TConvertEngine::WriteRun(const char* p, std::size_t n) {
   while (n > 0) {
     if (OutCount >= FlushLimit) {
       FlushOutput();
@@ -145,7 +145,7 @@ void TConvertEngine::ConvertPlain() {
   }
 }
 
-void TConvertEngine::CopyMarkupText() {
+[[gnu::always_inline]] inline void TConvertEngine::CopyMarkupText() {
   const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf.get());
   const unsigned char* p = in + InPos;
   const unsigned char* end = in + InCount;
@@ -191,7 +191,7 @@ void TConvertEngine::CopyMarkupText() {
   InPos = static_cast<int>(p - in);
 }
 
-unsigned char TConvertEngine::CollectName(const ByteSet& terminators, std::size_t keep,
+[[gnu::always_inline]] inline unsigned char TConvertEngine::CollectName(const ByteSet& terminators, std::size_t keep,
                                           Name& name) {
   char* bytes = name_.data();
   for (;;) {
