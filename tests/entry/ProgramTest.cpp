@@ -206,10 +206,11 @@ class RecordingFaces final : public orvello::Faces {
   }
   int RunWindowRoad(int&, char**) override {
     ++windowRoads;
-    return 0;
+    return windowRoadCode;
   }
   std::vector<std::string> messages;
   int windowRoads = 0;
+  int windowRoadCode = 0;  // what the window road returns
 };
 
 int Main(std::vector<std::string> args, const std::string& programPath, RecordingFaces& faces) {
@@ -235,6 +236,13 @@ TEST_F(EntryMain, NoArgumentTakesTheWindowRoad) {
   EXPECT_EQ(Main({"", ""}, dir / "Orvello", faces), 0);
   EXPECT_EQ(faces.windowRoads, 1);
   EXPECT_TRUE(faces.messages.empty());
+}
+
+TEST_F(EntryMain, TheWindowRoadsExitCodeIsTheProgramsExitCode) {
+  RecordingFaces faces;
+  faces.windowRoadCode = 1;  // an error left the window road
+  EXPECT_EQ(Main({}, dir / "Orvello", faces), 1);
+  EXPECT_EQ(faces.windowRoads, 1);
 }
 
 TEST_F(EntryMain, OtherCountsShowTheHelpWithoutAConfiguration) {
