@@ -7,8 +7,6 @@ namespace platform {
 
 namespace {
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
 // One UTF-8 sequence at `s[i]`: its code point and length, or length 0 when
 // the bytes there are no valid, shortest-form sequence.
 struct Decoded {
@@ -69,12 +67,6 @@ char32_t LowerCase(char32_t code) {
 }
 
 }  // namespace
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 std::size_t NameStart(std::string_view path) {
   const std::size_t end = path.find_last_of(kFolderEnds);

@@ -9,7 +9,13 @@
 namespace platform {
 
 // `text` without the bytes 0 to 32 (blanks and control bytes) at either end.
-std::string_view TrimBlanks(std::string_view text);
+// Inline: the configuration loader trims every line of a 3000-line file at
+// every start of the program.
+inline std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+  return text;
+}
 
 // The bytes that end a folder name in the programs' paths: "/", and "\" and
 // ":" as on Windows, so that "C:\Tools\Orvello.exe" splits the same here.
