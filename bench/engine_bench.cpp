@@ -52,14 +52,14 @@ int main(int argc, char** argv) {
   const std::string dest =
       (std::filesystem::temp_directory_path() / ("engine_bench_out_" + std::to_string(getpid()))).string();
 
-  LoadINIFile(config);
+  LoadINIFile(config, platform::RealFileSystem());
   const double mb = static_cast<double>(std::filesystem::file_size(source)) / 1e6;
 
   const std::string catCommand = "cat " + Quoted(source) + " > " + Quoted(dest);
   double cat = Seconds([&] {
     if (std::system(catCommand.c_str()) != 0) std::abort();
   }, dest, runs);
-  double convert = Seconds([&] { ConvertFile(source, dest, cmMarkup); }, dest, runs);
+  double convert = Seconds([&] { ConvertFile(source, dest, cmMarkup, platform::RealFileSystem()); }, dest, runs);
   const double outMb = static_cast<double>(std::filesystem::file_size(dest)) / 1e6;
   std::filesystem::remove(dest);
 

@@ -37,7 +37,7 @@ void MakeSource(const std::string& path, const std::string& head, std::size_t si
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) LoadINIFile(argv[1]);
+  if (argc > 1) LoadINIFile(argv[1], platform::RealFileSystem());
   const std::size_t size = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 200000000;
   const auto dir = std::filesystem::temp_directory_path() / ("peak_memory_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
       {"tag name", "text<"}, {"entity name", "text&"}, {"comment", "text<!-- "}, {"skipped tag", "text<p "}};
   for (const auto& [name, head] : cases) {
     MakeSource(source, head, size);
-    ConvertFile(source, dest, cmMarkup);
+    ConvertFile(source, dest, cmMarkup, platform::RealFileSystem());
     std::printf("%-12s output %6ju bytes, peak %ld KiB\n", name,
                 static_cast<std::uintmax_t>(std::filesystem::file_size(dest)), PeakKiB());
   }

@@ -6,7 +6,7 @@
 #
 #   bash bench/per_file.sh [ORVELLO] [CORPUS]
 #     ORVELLO  the executable, with its Orvello.INI beside it (default build/bin/Orvello)
-#     CORPUS   made by /work/shared/bench/make-corpus.sh CORPUS (default corpus/)
+#     CORPUS   made by sh bench/make-corpus.sh CORPUS (default corpus/)
 #   ROUNDS=n   rounds of each (default 3); the best round counts
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +15,7 @@ corpus=${2:-$root/corpus}
 rounds=${ROUNDS:-3}
 [ -x "$orv" ] || { echo "no executable $orv: build it first" >&2; exit 2; }
 [ -f "$corpus/pages.list" ] || {
-  echo "no corpus in $corpus: run /work/shared/bench/make-corpus.sh $corpus" >&2; exit 2; }
+  echo "no corpus in $corpus: run sh bench/make-corpus.sh $corpus" >&2; exit 2; }
 # The command-line face; boxes would go to standard error anyway.
 unset DISPLAY WAYLAND_DISPLAY
 

@@ -4,19 +4,14 @@
 #include <array>
 
 #include "platform/StrToInt.h"
+#include "platform/TextRules.h"
 
 INIArray Tags;
 INIArray Symbols;
 
 namespace {
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+std::string_view Trim(std::string_view s) { return platform::TrimBlanks(s); }
 
 // The token before the first `sep`; `text` keeps what follows it.
 std::string_view CutAt(std::string_view& text, char sep) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "converter/ENotValid.h"
+#include "converter/NameHash.h"
 #include "platform/FileSystem.h"
 
 // The one upper-casing of the converter: a-z and the Windows-1251 small
@@ -61,34 +62,13 @@ class INIArray {
   // The value of the first entry whose Name equals `upperKey` byte for byte,
   // or nullptr. The key must already be upper-cased.
   const std::string* Find(std::string_view upperKey) const { return Find(upperKey, HashName(upperKey)); }
-  // The same with the key's HashName, for callers that hash while they read.
+  // The same with the key's HashName (converter/NameHash.h), for callers
+  // that hash while they read.
   const std::string* Find(std::string_view upperKey, std::uint64_t hash) const;
 
   // The length of the longest Name in the table (0 for an empty table). A key
   // longer than this cannot match.
   std::size_t MaxNameLength() const { return maxNameLength_; }
-
-  // The hash of a name, a word of eight bytes at a time (the last word
-  // filled up with zero bytes), then its length.
-  static constexpr std::uint64_t kHashStart = 0x9E3779B97F4A7C15ull;
-  static std::uint64_t HashName(std::string_view name) {
-    const char* p = name.data();
-    std::size_t n = name.size();
-    std::uint64_t h = kHashStart;
-    for (; n >= 8; p += 8, n -= 8) h = HashWord(h, LoadWord(p, 8));
-    if (n) h = HashWord(h, LoadWord(p, n));
-    return h ^ name.size();
-  }
-  static std::uint64_t HashWord(std::uint64_t h, std::uint64_t word) {
-    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-    return h ^ (h >> 32);
-  }
-  // Up to eight bytes as a little-endian word, zero above `n`.
-  static std::uint64_t LoadWord(const char* p, std::size_t n) {
-    std::uint64_t w = 0;
-    for (std::size_t i = 0; i < n; ++i) w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-    return w;
-  }
 
  private:
   std::size_t SlotOf(std::uint64_t hash) const { return (hash ^ (hash >> 29)) & (slots_.size() - 1); }
@@ -123,5 +103,4 @@ extern INIArray Symbols;
 //   "Invalid format of INI file"   an entry line before the first header
 //   "Can't close .INI file!"       closing fails after everything else worked
 // The first failure stops the reading; entries added before it stay.
-void LoadINIFile(const std::string& path,
-                 platform::FileSystem& fs = platform::RealFileSystem());
+void LoadINIFile(const std::string& path, platform::FileSystem& fs);

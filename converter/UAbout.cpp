@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "platform/Shell.h"
+#include "platform/qt/Shell.h"
 
 using platform::akBottom;
 using platform::akLeft;

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "platform/FormBase.h"
+#include "platform/qt/FormBase.h"
 
 class QFrame;
 class QLabel;

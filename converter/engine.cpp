@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/TextRules.h"
+
 namespace {
 
 using ByteSet = std::array<bool, 256>;
@@ -56,12 +58,7 @@ std::string FindSymbol(std::string_view Key) {
   return v ? *v : std::string();
 }
 
-std::string_view PathExtension(std::string_view path) {
-  std::size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos) return {};
-  if (path.find_first_of("\\/:", dot) != std::string_view::npos) return {};
-  return path.substr(dot);
-}
+std::string_view PathExtension(std::string_view path) { return platform::ExtensionOf(path); }
 
 TConvertEngine::TConvertEngine(platform::InputFile& src, platform::OutputFile& dst)
     : src_(src), dst_(dst), InBuf(new char[BufferSize]), OutBuf(new char[BufferSize]) {}

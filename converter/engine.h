@@ -14,6 +14,7 @@
 
 #include "converter/ENotValid.h"
 #include "converter/INIFile.h"
+#include "converter/NameHash.h"
 #include "platform/FileSystem.h"
 
 enum TConvertMode { cmPlain, cmMarkup, cmByExtension };
@@ -38,7 +39,7 @@ inline constexpr int FlushLimit = 16374;
 // Errors of other kinds (out of memory) pass unchanged, after both files are
 // closed and the created destination is deleted.
 std::string ConvertFile(const std::string& Source, const std::string& Dest, TConvertMode Mode,
-                        platform::FileSystem& fs = platform::RealFileSystem());
+                        platform::FileSystem& fs);
 
 // The table lookups: the Value of the first entry whose Name equals the
 // upper-cased key, or the empty text.
@@ -94,26 +95,18 @@ class TConvertEngine {
   // `terminators`, which it consumes and returns. `length` counts every byte
   // of the name; only the first `keep` are stored, since a longer name cannot
   // match any entry.
-  // The hash is built as the bytes come (INIArray::HashName of the stored
-  // bytes), so the name is never read back from memory to hash it.
+  // The hash is built as the bytes come (HashName of the stored bytes), so
+  // the name is never read back from memory to hash it.
   struct Name {
     std::size_t length = 0;
-    std::uint64_t word = 0;
-    std::uint64_t hash = INIArray::kHashStart;
+    NameHasher hasher;
   };
   unsigned char CollectName(const std::array<bool, 256>& terminators, std::size_t keep, Name& name);
   static void AddNameByte(char* bytes, Name& name, unsigned char upper) {
     bytes[name.length] = static_cast<char>(upper);
-    name.word |= std::uint64_t{upper} << (8 * (name.length & 7));
-    if ((name.length & 7) == 7) {
-      name.hash = INIArray::HashWord(name.hash, name.word);
-      name.word = 0;
-    }
+    name.hasher.Add(name.length, upper);
   }
-  static std::uint64_t NameHash(const Name& name) {
-    std::uint64_t h = (name.length & 7) ? INIArray::HashWord(name.hash, name.word) : name.hash;
-    return h ^ name.length;
-  }
+  static std::uint64_t NameHash(const Name& name) { return name.hasher.Value(name.length); }
   void SkipComment();
   void SkipPast(char c);
 

@@ -9,13 +9,9 @@
 // ends), checks them and converts Source into Destination in markup mode.
 // Returns the empty text on success, otherwise the first failure's message
 // exactly as raised. No ENotValid leaves it; other errors pass unchanged.
-std::string ConvertRequest(std::string Source, std::string Destination,
-                           platform::FileSystem& fs = platform::RealFileSystem());
+std::string ConvertRequest(std::string Source, std::string Destination, platform::FileSystem& fs);
 
 // The configuration path: `programPath` with its extension replaced by ".INI"
 // (appended when the last path component has no dot). "/", "\" and ":" end
 // folder names, so a dot before them is no extension.
 std::string ConfigurationPathFor(const std::string& programPath);
-
-// The configuration path of the running program.
-std::string ConfigurationPath();

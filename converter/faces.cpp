@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "converter/module.h"
+#include "platform/Display.h"
 #include "platform/StandardError.h"
+#include "platform/TextRules.h"
 
 namespace orvello {
 
@@ -15,23 +17,7 @@ namespace {
 
 bool Set(const char* value) { return value != nullptr && value[0] != '\0'; }
 
-// Text up to the first ':' (Qt allows "offscreen:option=value").
-std::string_view PlatformName(const char* qpaPlatform) {
-  std::string_view p = qpaPlatform == nullptr ? std::string_view() : std::string_view(qpaPlatform);
-  return p.substr(0, p.find(':'));
-}
-
 }  // namespace
-
-bool HasDisplay(const char* display, const char* waylandDisplay, const char* qpaPlatform) {
-  if (PlatformName(qpaPlatform) == "offscreen") return false;
-  return Set(display) || Set(waylandDisplay);
-}
-
-bool HasDisplay() {
-  return HasDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
-                    std::getenv("QT_QPA_PLATFORM"));
-}
 
 std::string StandardErrorReport(const std::string& text, bool terminal) {
   std::string out;
@@ -55,9 +41,8 @@ ProgramFaces::ProgramFaces(std::string programPath) : programPath_(std::move(pro
 ProgramFaces::~ProgramFaces() = default;
 
 std::string ProgramFaces::ModulePathFor(const std::string& programPath) {
-  std::size_t slash = programPath.find_last_of('/');
-  std::string folder = slash == std::string::npos ? std::string(".") : programPath.substr(0, slash);
-  return folder + "/" + ORVELLO_MODULE_FILE;
+  const std::string_view folder = platform::FolderOf(programPath);
+  return (folder.empty() ? std::string("./") : std::string(folder)) + ORVELLO_MODULE_FILE;
 }
 
 ProgramFaces::Module& ProgramFaces::LoadModule() {
@@ -89,7 +74,7 @@ ProgramFaces::Module& ProgramFaces::LoadModule() {
 }
 
 void ProgramFaces::ShowMessage(const std::string& text, const std::string& caption) {
-  if (!HasDisplay()) {
+  if (!platform::HasDisplay()) {
     platform::WriteStandardError(StandardErrorReport(text, ::isatty(STDERR_FILENO) == 1));
     return;
   }
@@ -104,7 +89,7 @@ void ProgramFaces::ShowMessage(const std::string& text, const std::string& capti
 }
 
 void ProgramFaces::ShowApplicationError(const std::string& text) {
-  if (!HasDisplay()) {
+  if (!platform::HasDisplay()) {
     platform::WriteStandardError(StandardErrorReport(text, ::isatty(STDERR_FILENO) == 1));
     return;
   }
@@ -114,7 +99,7 @@ void ProgramFaces::ShowApplicationError(const std::string& text) {
 int ProgramFaces::RunWindowRoad(int& argc, char** argv) {
   // Without a display Qt would abort the process; say what is missing instead.
   // An explicit Qt platform (offscreen for tests and scripts) is the user's choice.
-  if (!HasDisplay() && !Set(std::getenv("QT_QPA_PLATFORM")))
+  if (!platform::HasDisplay() && !Set(std::getenv("QT_QPA_PLATFORM")))
     throw FaceUnavailable(
         "no display for the window (DISPLAY and WAYLAND_DISPLAY are unset); "
         "give a source and a destination file to convert from the command line");

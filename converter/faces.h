@@ -1,5 +1,6 @@
 // How Orvello shows its boxes and its window: real Qt boxes and windows from
-// the window module when there is a display, standard error when there is none.
+// the window module when there is a display (platform::HasDisplay), standard
+// error when there is none.
 #pragma once
 
 #include <memory>
@@ -8,12 +9,6 @@
 #include "converter/program.h"
 
 namespace orvello {
-
-// True when boxes can really be shown: DISPLAY or WAYLAND_DISPLAY is set (and
-// not empty), and the Qt platform is not "offscreen". Null means unset.
-bool HasDisplay(const char* display, const char* waylandDisplay, const char* qpaPlatform);
-// The same test on this process's environment.
-bool HasDisplay();
 
 // The bytes that stand for a box on standard error: the text as the box would
 // show it, then a LF that ends the report. On a terminal a CR that no LF

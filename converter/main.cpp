@@ -12,7 +12,9 @@
 
 #include "converter/faces.h"
 #include "converter/program.h"
+#include "platform/FileSystem.h"
 #include "platform/Program.h"
+#include "platform/StandardError.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ std::string OwnPath(char** argv) {
 }
 
 // Standard error is the one place left when even the boxes cannot be shown.
-void Complain(const std::string& text) { std::fprintf(stderr, "Orvello: %s\n", text.c_str()); }
+void Complain(const std::string& text) { platform::WriteStandardError("Orvello: " + text + "\n"); }
 
 // The last-resort report of an error that left the main routine.
 int Report(orvello::ProgramFaces& faces, const std::string& text) {
@@ -31,8 +33,7 @@ int Report(orvello::ProgramFaces& faces, const std::string& text) {
     faces.ShowApplicationError(text);
   } catch (const orvello::FaceUnavailable& e) {
     Complain(e.what());
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fputc('\n', stderr);
+    platform::WriteStandardError(text + "\n");
   }
   return 1;
 }
@@ -49,9 +50,10 @@ int Finish(const orvello::ProgramFaces& faces, int code) {
   ::_exit(code);
 }
 
-int Run(int argc, char** argv, const std::string& programPath, orvello::ProgramFaces& faces) {
+int Run(int argc, char** argv, const std::string& programPath, orvello::ProgramFaces& faces,
+        platform::FileSystem& fs) {
   try {
-    return orvello::OrvelloMain(argc, argv, programPath, faces);
+    return orvello::OrvelloMain(argc, argv, programPath, faces, fs);
   } catch (const orvello::FaceUnavailable& e) {
     Complain(e.what());
     return 1;
@@ -68,5 +70,7 @@ int Run(int argc, char** argv, const std::string& programPath, orvello::ProgramF
 int main(int argc, char** argv) {
   const std::string programPath = OwnPath(argv);
   orvello::ProgramFaces faces(programPath);
-  return Finish(faces, Run(argc, argv, programPath, faces));
+  // The one file system of the run, handed down to every file operation.
+  platform::FileSystem& fs = platform::RealFileSystem();
+  return Finish(faces, Run(argc, argv, programPath, faces, fs));
 }

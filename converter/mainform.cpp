@@ -13,7 +13,7 @@
 #include "converter/INIFile.h"
 #include "converter/UAbout.h"
 #include "converter/ushowconfig.h"
-#include "platform/QtBoxes.h"
+#include "platform/qt/QtBoxes.h"
 
 using platform::akBottom;
 using platform::akLeft;

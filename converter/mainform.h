@@ -6,8 +6,8 @@
 #include <string>
 
 #include "converter/entry.h"
-#include "platform/FileDialogs.h"
-#include "platform/FormBase.h"
+#include "platform/qt/FileDialogs.h"
+#include "platform/qt/FormBase.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,9 +22,7 @@ class TMainForm : public platform::TForm {
   // Creating the window loads the configuration file at `configPath`
   // (FormCreate); a failure is shown and the window is usable all the same.
   // Loading and converting go through `fs`.
-  explicit TMainForm(std::string configPath = ConfigurationPath(),
-                     platform::FileSystem& fs = platform::RealFileSystem(),
-                     QWidget* parent = nullptr);
+  TMainForm(std::string configPath, platform::FileSystem& fs, QWidget* parent = nullptr);
 
   QLabel* Label1;
   QLineEdit* edFileSour;

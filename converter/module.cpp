@@ -11,10 +11,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <exception>
 #include <string>
 
 #include "converter/windowroad.h"
-#include "platform/QtBoxes.h"
+#include "platform/FileSystem.h"
+#include "platform/StandardError.h"
+#include "platform/qt/QtBoxes.h"
 
 #define ORVELLO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -35,20 +38,66 @@ void WithApplication(Show show) {
   show();
 }
 
+// The executable links its own C++ runtime, so no exception may unwind out
+// of an entry point: each one catches everything here and says what it
+// could not do on standard error, the one place left.
+void ReportFailure(const char* what, const std::string& text) {
+  std::string why = "unknown error";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    why = e.what();
+  } catch (...) {
+  }
+  std::string report = "Orvello: ";
+  report += what;
+  report += ": ";
+  report += why;
+  report += '\n';
+  if (!text.empty()) report += text + '\n';
+  platform::WriteStandardError(report);
+}
+
 }  // namespace
 
 ORVELLO_EXPORT int OrvelloModuleAbi(void) { return ORVELLO_MODULE_ABI; }
 
-ORVELLO_EXPORT int OrvelloRunWindowRoad(int* argc, char** argv) { return RunWindowRoad(*argc, argv); }
+ORVELLO_EXPORT int OrvelloRunWindowRoad(int* argc, char** argv) {
+  try {
+    // The window road's main routine: the one file system of the run.
+    return RunWindowRoad(*argc, argv, platform::RealFileSystem());
+  } catch (...) {
+    // An error that leaves the main routine ends the program with 1.
+    try {
+      ReportFailure("the window road failed", std::string());
+    } catch (...) {
+    }
+    return 1;
+  }
+}
 
 ORVELLO_EXPORT void OrvelloShowMessage(const char* text, std::size_t textSize, const char* caption,
                                        std::size_t captionSize) {
-  const std::string t(text, textSize);
-  const std::string c(caption, captionSize);
-  WithApplication([&] { platform::QtShowMessage(t, c); });
+  try {
+    const std::string t(text, textSize);
+    const std::string c(caption, captionSize);
+    try {
+      WithApplication([&] { platform::QtShowMessage(t, c); });
+    } catch (...) {
+      ReportFailure("cannot show the message box", t);  // the message is not lost
+    }
+  } catch (...) {
+  }
 }
 
 ORVELLO_EXPORT void OrvelloShowApplicationError(const char* text, std::size_t textSize) {
-  const std::string t(text, textSize);
-  WithApplication([&] { platform::QtShowApplicationError(t); });
+  try {
+    const std::string t(text, textSize);
+    try {
+      WithApplication([&] { platform::QtShowApplicationError(t); });
+    } catch (...) {
+      ReportFailure("cannot show the error report", t);
+    }
+  } catch (...) {
+  }
 }

@@ -19,8 +19,12 @@ extern "C" {
 // ORVELLO_MODULE_ABI of the module's build.
 typedef int (*OrvelloModuleAbiFn)(void);
 // Runs the window road (initialises Qt, opens the windows, runs the message
-// loop until the main window is closed); returns the exit code.
+// loop until the main window is closed); returns the exit code: the message
+// loop's (0), or 1 after an error that left the road, which the module has
+// already reported on standard error.
 typedef int (*OrvelloRunWindowRoadFn)(int* argc, char** argv);
+// No function lets an exception out: each catches everything inside the
+// module and reports it on standard error (the box's text included).
 // The simple message box: text, OK button, no icon; returns after OK.
 typedef void (*OrvelloShowMessageFn)(const char* text, std::size_t textSize, const char* caption,
                                      std::size_t captionSize);

@@ -9,15 +9,11 @@
 #include "converter/INIFile.h"
 #include "converter/entry.h"
 #include "platform/Exception.h"
+#include "platform/TextRules.h"
 
 namespace orvello {
 
 namespace {
-
-std::string AfterLastSlash(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string TypeName(const std::type_info& type) {
   int status = 0;
@@ -44,16 +40,8 @@ std::string HelpText() {
          "Orvello.exe sourhtm.htm desttext.txt";
 }
 
-std::string ModuleName(const std::string& programPath) { return AfterLastSlash(programPath); }
-
-std::string DefaultTitle(const std::string& programPath) {
-  std::string name = ModuleName(programPath);
-  name = name.substr(0, name.find('.'));
-  // Letters of the plain ASCII range only: a file name on Linux is UTF-8, and
-  // changing single bytes of a longer sequence would break it.
-  for (std::size_t i = 1; i < name.size(); ++i)
-    if (name[i] >= 'A' && name[i] <= 'Z') name[i] = static_cast<char>(name[i] - 'A' + 'a');
-  return name;
+std::string ModuleName(const std::string& programPath) {
+  return std::string(platform::FileNameOf(programPath));
 }
 
 std::string ApplicationErrorText(const std::string& kind, const std::string& module,
@@ -67,27 +55,25 @@ std::string ApplicationErrorReport(const std::exception& error, const std::strin
   std::string module = ModuleName(programPath);
   if (const auto* own = dynamic_cast<const platform::Exception*>(&error)) {
     std::string place =
-        AfterLastSlash(own->Where().file_name()) + ":" + std::to_string(own->Where().line());
+        std::string(platform::FileNameOf(own->Where().file_name())) + ":" + std::to_string(own->Where().line());
     return ApplicationErrorText(own->ClassName(), module, place, own->Message());
   }
   return ApplicationErrorText(TypeName(typeid(error)), module, "an unknown place", error.what());
 }
 
-int OrvelloMain(int argc, char** argv, const std::string& programPath, Faces& faces) {
+int OrvelloMain(int argc, char** argv, const std::string& programPath, Faces& faces,
+                platform::FileSystem& fs) {
   const std::vector<std::string> args = ProgramArguments(argc, argv);
-  if (args.empty()) {
-    faces.RunWindowRoad(argc, argv);
-    return 0;
-  }
+  if (args.empty()) return faces.RunWindowRoad(argc, argv);
   if (args.size() == 2) {
     // No handler here: a configuration error ends the program through the
     // last-resort report, before any destination is touched.
-    LoadINIFile(ConfigurationPathFor(programPath));
-    const std::string result = ConvertRequest(args[0], args[1]);
-    if (!result.empty()) faces.ShowMessage(result, DefaultTitle(programPath));
+    LoadINIFile(ConfigurationPathFor(programPath), fs);
+    const std::string result = ConvertRequest(args[0], args[1], fs);
+    if (!result.empty()) faces.ShowMessage(result, platform::DefaultTitle(programPath));
     return 0;
   }
-  faces.ShowMessage(HelpText(), DefaultTitle(programPath));
+  faces.ShowMessage(HelpText(), platform::DefaultTitle(programPath));
   return 0;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
+
 namespace orvello {
 
 // The arguments after the program's own name. The shell has already split the
@@ -18,11 +20,6 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // The help message: six lines separated by single CR bytes, nothing after the
 // last line.
 std::string HelpText();
-
-// The caption of message boxes when no application title was set: the program
-// file's name (folder dropped) up to its first dot, with every letter after
-// the first in lower case. "/usr/bin/ORVELLO.BIN" gives "Orvello".
-std::string DefaultTitle(const std::string& programPath);
 
 // The program file's name without its folder.
 std::string ModuleName(const std::string& programPath);
@@ -52,15 +49,18 @@ class Faces {
   virtual ~Faces() = default;
   // The simple message box: shows `text` exactly, waits for OK.
   virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
-  // The window road; returns its exit code.
+  // The window road; returns its exit code (0, or 1 when an error left it).
   virtual int RunWindowRoad(int& argc, char** argv) = 0;
 };
 
-// The main routine. No argument: the window road. Two arguments: loads the
-// configuration beside `programPath` (no handler around the load: its error
-// leaves this function for the caller's last-resort report), converts
-// argument 1 into argument 2, shows a non-empty result. Any other count: the
-// help message, without reading the configuration. Returns 0.
-int OrvelloMain(int argc, char** argv, const std::string& programPath, Faces& faces);
+// The main routine. No argument: the window road, whose exit code it returns.
+// Two arguments: loads the configuration beside `programPath` (no handler
+// around the load: its error leaves this function for the caller's
+// last-resort report), converts argument 1 into argument 2, shows a non-empty
+// result in a box captioned by platform::DefaultTitle. Any other count: the
+// help message, without reading the configuration. Returns 0 on these two
+// roads. Files are read and written through `fs`.
+int OrvelloMain(int argc, char** argv, const std::string& programPath, Faces& faces,
+                platform::FileSystem& fs);
 
 }  // namespace orvello

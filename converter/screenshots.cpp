@@ -13,7 +13,7 @@
 #include "converter/UAbout.h"
 #include "converter/mainform.h"
 #include "converter/ushowconfig.h"
-#include "platform/QtBoxes.h"
+#include "platform/qt/QtBoxes.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   // The configuration that ships with the program, loaded as the program loads it.
   const std::string ini = argc > 2 ? argv[2] : ORV_SHIPPED_INI;
   BoxLog errors;
-  TMainForm main(ini);
+  TMainForm main(ini, platform::RealFileSystem());
   if (!errors.empty()) return 1;
 
   main.edFileSour->setText("/home/user/pages/index.html");

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "converter/INIFile.h"
-#include "platform/FormBase.h"
+#include "platform/qt/FormBase.h"
 
 class QPlainTextEdit;
 class QPushButton;

@@ -5,9 +5,11 @@
 
 #include "converter/UAbout.h"
 #include "converter/mainform.h"
+#include "converter/entry.h"
 #include "converter/ushowconfig.h"
+#include "platform/Program.h"
 
-int RunWindowRoad(int& argc, char** argv) {
+int RunWindowRoad(int& argc, char** argv, platform::FileSystem& fs) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Orvello");
   // From here on the caption of the program's boxes.
@@ -16,7 +18,7 @@ int RunWindowRoad(int& argc, char** argv) {
   // The main window first: its creation loads the configuration (an error is
   // shown, and the window opens all the same). The other two stay hidden
   // until the main window shows them.
-  auto main = std::make_unique<TMainForm>();
+  auto main = std::make_unique<TMainForm>(ConfigurationPathFor(platform::ProgramPath()), fs);
   MainForm = main.get();
   auto about = std::make_unique<TAboutBox>();
   AboutBox = about.get();
@@ -25,10 +27,10 @@ int RunWindowRoad(int& argc, char** argv) {
 
   main->show();
   // Closing the main window, the last visible one, ends the loop.
-  app.exec();
+  const int code = app.exec();
 
   fShowConfig = nullptr;
   AboutBox = nullptr;
   MainForm = nullptr;
-  return 0;
+  return code;
 }

@@ -5,12 +5,8 @@ add_library(orvello_windows STATIC
   mainform.cpp
   ushowconfig.cpp
   UAbout.cpp
-  ${PROJECT_SOURCE_DIR}/platform/FormBase.cpp
-  ${PROJECT_SOURCE_DIR}/platform/FileDialogs.cpp
-  ${PROJECT_SOURCE_DIR}/platform/Shell.cpp
-  ${PROJECT_SOURCE_DIR}/platform/QtBoxes.cpp
 )
-target_link_libraries(orvello_windows PUBLIC converter_core Qt6::Widgets)
+target_link_libraries(orvello_windows PUBLIC converter_core platform_qt)
 
 # Writes the windows' pictures for the README:
 #   cmake --build <build> --target orvello_screenshots && <build>/converter/orvello_screenshots docs

@@ -2,17 +2,31 @@
 // ordinary test:
 //   replay FILE-OR-FOLDER...      every file given, and every file in a folder
 //   replay --random N SEED FOLDER ...plus N inputs made by mutating those files
+// A folder's files run in the order of their names, so a run is the same on
+// every machine. When an input fails (a check aborts, the program crashes or
+// a sanitizer stops it), the replay names it on standard error: the file, or
+// the mutation's number, which the same arguments make again.
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+#if defined(__SANITIZE_ADDRESS__)
+// Called by the sanitizers' runtime just before it ends a run after a report.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void));
+#endif
 
 namespace {
 
@@ -21,7 +35,24 @@ std::string ReadAll(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void Run(const std::string& input) {
+// What runs now, ready to be written from a signal handler.
+char g_running[1024] = "";
+
+void NameTheFailingInput() {
+  static const char kPrefix[] = "replay: the failing input is ";
+  (void)!::write(STDERR_FILENO, kPrefix, sizeof kPrefix - 1);
+  (void)!::write(STDERR_FILENO, g_running, std::strlen(g_running));
+  (void)!::write(STDERR_FILENO, "\n", 1);
+}
+
+extern "C" void OnFatalSignal(int sig) {
+  NameTheFailingInput();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void Run(const std::string& name, const std::string& input) {
+  std::snprintf(g_running, sizeof g_running, "%s", name.c_str());
   LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
 }
 
@@ -53,8 +84,14 @@ std::string Mutate(const std::vector<std::string>& seeds, std::mt19937& rng) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A failed check aborts; the sanitizers end a run through their callback.
+  for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, OnFatalSignal);
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_set_death_callback(NameTheFailingInput);
+#endif
   long random = 0;
   unsigned seed = 1;
+  std::vector<std::string> names;
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -65,16 +102,26 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path path(arg);
     if (std::filesystem::is_directory(path)) {
+      std::vector<std::filesystem::path> files;
       for (const auto& entry : std::filesystem::directory_iterator(path))
-        if (entry.is_regular_file()) inputs.push_back(ReadAll(entry.path()));
+        if (entry.is_regular_file()) files.push_back(entry.path());
+      std::sort(files.begin(), files.end());
+      for (const auto& file : files) {
+        names.push_back(file.string());
+        inputs.push_back(ReadAll(file));
+      }
     } else {
+      names.push_back(path.string());
       inputs.push_back(ReadAll(path));
     }
   }
-  for (const std::string& input : inputs) Run(input);
+  for (std::size_t i = 0; i < inputs.size(); ++i) Run(names[i], inputs[i]);
   std::mt19937 rng(seed);
   if (!inputs.empty())
-    for (long i = 0; i < random; ++i) Run(Mutate(inputs, rng));
+    for (long i = 0; i < random; ++i)
+      Run("mutation " + std::to_string(i + 1) + " of " + std::to_string(random) + " (--random " +
+              std::to_string(random) + " " + std::to_string(seed) + ")",
+          Mutate(inputs, rng));
   std::printf("%zu inputs and %ld mutations ran\n", inputs.size(), random);
   return 0;
 }

@@ -67,7 +67,9 @@ class FileSystem {
   virtual bool DeleteCreated(const std::string& path, const FileId& id) = 0;
 };
 
-// The operating system's file system.
+// The operating system's file system, implemented once per platform
+// (platform/posix). Only a program's main routine asks for it and hands it
+// down; everything below receives a FileSystem and never reaches this itself.
 FileSystem& RealFileSystem();
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "viewer/Unit1.h"
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <fstream>
 #include <string>
@@ -10,7 +9,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,7 +17,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "platform/QtBoxes.h"
+#include "platform/qt/QtBoxes.h"
 #include "viewer/lists.h"
 
 TForm1* Form1 = nullptr;
@@ -46,26 +44,11 @@ QString FromAnsi(const std::string& bytes) {
 
 QVariant RowObjectData(TObject* object) { return QVariant::fromValue(static_cast<void*>(object)); }
 
-// The application's title as the framework sets it by default: the program
-// file's name up to its first dot, the letters after the first in lower case.
-std::string ApplicationTitle() {
-  QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-  name = name.left(name.indexOf(u'.'));
-  if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
-  return name.toLocal8Bit().toStdString();
-}
-
 // Runs a handler as the framework's message loop does: an error that leaves
 // it is shown, and the program goes on.
 template <typename Handler>
 void RunHandler(Handler handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    platform::QtShowError(e.what(), ApplicationTitle());
-  } catch (...) {
-    platform::QtShowError("", ApplicationTitle());
-  }
+  platform::TForm::Guarded(handler);
 }
 
 // The first selected row of `list`, in row order; -1 when none is.
@@ -94,16 +77,10 @@ class SwallowEnter final : public QObject {
   }
 };
 
-// Lays out controls given in design pixels.
+// Fonts and captions given in design pixels.
 class Designer {
  public:
-  explicit Designer(double scale) : scale_(scale) {}
-
-  int Px(int design) const { return static_cast<int>(std::lround(design * scale_)); }
-
-  void Place(QWidget* w, int left, int top, int width, int height) const {
-    w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-  }
+  static int Px(int design) { return platform::TForm::Px(design); }
 
   QFont Font(const char* family, QFont::StyleHint hint, int pixels) const {
     QFont font(QString::fromLatin1(family));
@@ -122,9 +99,6 @@ class Designer {
     label->adjustSize();
     label->move(Px(left), Px(top));
   }
-
- private:
-  double scale_;
 };
 
 void SetBackground(QWidget* w, const QColor& colour) {
@@ -139,8 +113,6 @@ void SetBackground(QWidget* w, const QColor& colour) {
 
 }  // namespace
 
-double DesignScale(double logicalDpi) { return logicalDpi > 0 ? logicalDpi / 96.0 : 1.0; }
-
 TObject* RowObject(const QListWidget* list, int row) {
   const QListWidgetItem* item = list->item(row);
   return item == nullptr ? nullptr : static_cast<TObject*>(item->data(kRowObjectRole).value<void*>());
@@ -151,11 +123,14 @@ TObject* RowObject(const QComboBox* box, int row) {
   return static_cast<TObject*>(box->itemData(row, kRowObjectRole).value<void*>());
 }
 
-TForm1::TForm1(const BrowserFactory& createBrowser, QWidget* parent) : QWidget(parent) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const Designer d(DesignScale(screen != nullptr ? screen->logicalDotsPerInch() : 96.0));
+TForm1::TForm1(const BrowserFactory& createBrowser, QWidget* parent) : TForm(parent) {
+  const Designer d;
 
   setWindowTitle(QString::fromLatin1(kCaption));
+  // The framework's default border: sizeable, system menu, minimise and
+  // maximise buttons. No cancel button, so Esc closes nothing.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   setFont(d.Font("MS Sans Serif", QFont::SansSerif, 11));
   {
     // clBtnFace background, window-text colour for text.
@@ -164,23 +139,26 @@ TForm1::TForm1(const BrowserFactory& createBrowser, QWidget* parent) : QWidget(p
     setPalette(palette);
     setAutoFillBackground(true);
   }
-  move(d.Px(244), d.Px(113));
-  resize(d.Px(741), d.Px(576));
+  move(Px(244), Px(113));
+  resize(Px(741), Px(576));
 
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName("ListBox1");
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListBox1->setSortingEnabled(false);
   ListBox1->setUniformItemSizes(true);
-  d.Place(ListBox1, 16, 208, 177, 297);
+  Place(ListBox1, 16, 208, 177, 297);
 
   CppWebBrowser1 = createBrowser(this);
   CppWebBrowser1->setObjectName("CppWebBrowser1");
-  d.Place(CppWebBrowser1, 280, 64, 441, 265);
+  Place(CppWebBrowser1, 280, 64, 441, 265);
 
   Button1 = new QPushButton(QStringLiteral("Load menu items"), this);
   Button1->setObjectName("Button1");
-  d.Place(Button1, 160, 112, 113, 33);
+  // A push button on a dialog would take Enter while it has the focus; the
+  // window's buttons take only a click or Space.
+  Button1->setAutoDefault(false);
+  Place(Button1, 160, 112, 113, 33);
 
   ComboBox1 = new QComboBox(this);
   ComboBox1->setObjectName("ComboBox1");
@@ -189,7 +167,7 @@ TForm1::TForm1(const BrowserFactory& createBrowser, QWidget* parent) : QWidget(p
   ComboBox1->setCompleter(nullptr);
   ComboBox1->setEditText(QStringLiteral("ComboBox1"));
   ComboBox1->installEventFilter(new SwallowEnter(ComboBox1));
-  d.Place(ComboBox1, 8, 120, 145, 21);
+  Place(ComboBox1, 8, 120, 145, 21);
 
   Label1 = new QLabel(QStringLiteral("Short description"), this);
   Label1->setObjectName("Label1");
@@ -210,14 +188,14 @@ TForm1::TForm1(const BrowserFactory& createBrowser, QWidget* parent) : QWidget(p
   CheckBox1->setObjectName("CheckBox1");
   CheckBox1->setChecked(false);
   SetBackground(CheckBox1, kMoneyGreen);
-  d.Place(CheckBox1, 16, 56, 97, 17);
+  Place(CheckBox1, 16, 56, 97, 17);
 
   ListBox2 = new QListWidget(this);
   ListBox2->setObjectName("ListBox2");
   ListBox2->setSelectionMode(QAbstractItemView::SingleSelection);
   ListBox2->setSortingEnabled(false);
   ListBox2->setUniformItemSizes(true);
-  d.Place(ListBox2, 280, 352, 121, 153);
+  Place(ListBox2, 280, 352, 121, 153);
 
   Label4 = new QLabel(QStringLiteral("Filtered results"), this);
   Label4->setObjectName("Label4");
@@ -254,7 +232,7 @@ TForm1::~TForm1() {
 }
 
 void TForm1::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+  TForm::showEvent(event);
   // The design's size is the outer size, frame included; Qt sizes the inside.
   if (!sized_to_frame_ && isWindow()) {
     sized_to_frame_ = true;

@@ -3,14 +3,17 @@
 // work. The item data lives in viewer/lists.
 //
 // Geometry, fonts and colours are those of the window's design at 96 dots per
-// inch, scaled in proportion on a screen with another setting.
+// inch, scaled in proportion on a screen with another setting (the form base's
+// scaling). Unlike the form base's default, the window has minimise and
+// maximise buttons, and Esc does not close it.
 #pragma once
 
 #include <functional>
 
 #include <QWidget>
 
-#include "platform/browser/WebBrowserControl.h"
+#include "platform/qt/FormBase.h"
+#include "platform/qt/WebBrowserControl.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,7 +22,7 @@ class QListWidget;
 class QPushButton;
 class TObject;
 
-class TForm1 : public QWidget {
+class TForm1 : public platform::TForm {
   Q_OBJECT
 
  public:
@@ -71,5 +74,5 @@ extern TForm1* Form1;
 TObject* RowObject(const QListWidget* list, int row);
 TObject* RowObject(const QComboBox* box, int row);
 
-// The factor from design pixels (96 per inch) to pixels for `logicalDpi`.
-double DesignScale(double logicalDpi);
+// The factor from design pixels (96 per inch) to pixels for a logical dpi.
+using platform::DesignScale;

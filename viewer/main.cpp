@@ -4,8 +4,9 @@
 
 #include <QApplication>
 
-#include "platform/QtBoxes.h"
-#include "platform/browser/TCppWebBrowser.h"
+#include "platform/qt/FormBase.h"
+#include "platform/qt/QtBoxes.h"
+#include "platform/qt/TCppWebBrowser.h"
 #include "viewer/Unit1.h"
 
 int main(int argc, char** argv) {
@@ -18,9 +19,9 @@ int main(int argc, char** argv) {
     form.show();
     QApplication::exec();
   } catch (const std::exception& e) {
-    platform::QtShowError(e.what(), "Brisvane");
+    platform::QtShowError(e.what(), platform::ApplicationTitle());
   } catch (...) {
-    platform::QtShowError("", "Brisvane");
+    platform::QtShowError("", platform::ApplicationTitle());
   }
   return 0;
 }

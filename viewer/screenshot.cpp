@@ -21,8 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/browser/TCppWebBrowser.h"
-#include "platform/browser/WindowsPath.h"
+#include "platform/qt/TCppWebBrowser.h"
+#include "platform/qt/WindowsPath.h"
 #include "viewer/Unit1.h"
 
 namespace {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include "converter/NameHash.h"
 #include "converter/engine.h"
+#include "platform/Program.h"
 #include "support/FaultFileSystem.h"
 #include "support/TempDir.h"
 
@@ -66,6 +72,19 @@ struct ScanCase {
 };
 
 std::string Out(const std::string& text) { return text.empty() ? text : text + "\r\n"; }
+
+// Text as the markup scan writes it: tabs and line breaks become blanks.
+std::string Blanked(std::string text) {
+  for (char& c : text)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+// 70 bytes of text with tabs and line breaks on and across the sixteen-byte
+// steps of the text copy.
+const std::string kLongText =
+    "Line one\tof text\r\nline two\n\n\tand three\r\r\n\t\t"
+    "four: 0123456789ABCDEF\t\n";
 
 const std::vector<ScanCase>& MarkupCases() {
   static const std::vector<ScanCase> cases = {
@@ -132,6 +151,20 @@ const std::vector<ScanCase>& MarkupCases() {
       {"<brbrbrbrbrbrbrbrbrbrbrbrbr>x", "x"},
       {"&" + std::string(100, 'a') + ";x", "x"},
       {"<" + std::string(40000, 'b') + ">x", "x"},
+      // Rows long enough for the sixteen-byte text copy: tabs and line breaks
+      // inside the steps, stops at and around their boundaries.
+      {kLongText, Blanked(kLongText)},
+      {kLongText + "<br>" + kLongText, Blanked(kLongText) + "\r\n" + Blanked(kLongText)},
+      {kLongText + kLongText.substr(0, 9) + "&amp;" + kLongText, Blanked(kLongText + kLongText.substr(0, 9)) + "&" + Blanked(kLongText)},
+      {std::string(15, 'x') + "&amp;" + std::string(47, '\t') + "<b>" + std::string(33, '\n') + "\x1a" "end",
+       std::string(15, 'x') + "&" + std::string(47, ' ') + "{b}" + std::string(33, ' ') + "\rend"},
+      {std::string(16, 'a') + "<br>" + std::string(32, '\r') + "<b>" + std::string(31, 'c') + "\x1a",
+       std::string(16, 'a') + "\r\n" + std::string(32, ' ') + "{b}" + std::string(31, 'c') + "\r"},
+      {std::string(63, '\t'), std::string(63, ' ')},
+      {std::string(64, '\n'), std::string(64, ' ')},
+      {std::string(65, 'z') + "<", std::string(65, 'z')},
+      {std::string(48, 'y') + "<!-- " + kLongText + "-->" + std::string(17, '\t') + "x",
+       std::string(48, 'y') + std::string(17, ' ') + "x"},
   };
   return cases;
 }
@@ -188,6 +221,24 @@ TEST_F(EngineTest, ByExtensionChoosesTheScanByTheSourceName) {
   EXPECT_EQ(PathExtension("a.b/c"), "");
   EXPECT_EQ(PathExtension("a/b.c"), ".c");
   EXPECT_EQ(PathExtension("x.tar.gz"), ".gz");
+}
+
+// The engine hashes a name while its bytes arrive; the tables hash whole
+// names. Both must agree for every length (the words of eight bytes and the
+// rest) and every byte value, or lookups miss silently.
+TEST(NameHash, HashingAsTheBytesArriveGivesTheHashOfTheWholeName) {
+  std::string name;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    NameHasher hasher;
+    for (std::size_t i = 0; i < name.size(); ++i) hasher.Add(i, static_cast<unsigned char>(name[i]));
+    EXPECT_EQ(hasher.Value(name.size()), HashName(name)) << "length " << length;
+    // 255, 249, 243, a zero byte, then on down: the sign bit and NUL both appear.
+    name += static_cast<char>(length == 3 ? 0 : 255 - 6 * length);
+  }
+  // Names that differ only in their length (trailing zero bytes) or in one
+  // byte of a later word hash apart.
+  EXPECT_NE(HashName(std::string(8, '\0')), HashName(std::string(7, '\0')));
+  EXPECT_NE(HashName("ABCDEFGHI"), HashName("ABCDEFGHJ"));
 }
 
 TEST_F(EngineTest, LookupsUpperCaseTheKeyAndTheFirstEntryWins) {
@@ -311,7 +362,7 @@ TEST_F(EngineTest, FailuresBeforeTheCreateLeaveAnExistingDestinationAlone) {
   }
   // A destination that cannot be created (its folder does not exist).
   try {
-    ConvertFile(dir_ / "in.htm", dir_ / "no/such/folder.txt", cmMarkup);
+    ConvertFile(dir_ / "in.htm", dir_ / "no/such/folder.txt", cmMarkup, platform::RealFileSystem());
     ADD_FAILURE();
   } catch (const ENotValid& e) {
     EXPECT_STREQ(e.what(), "Can't create destination file!");
@@ -325,26 +376,41 @@ TEST_F(EngineTest, ReplacesAnExistingDestination) {
 }
 
 // On failure only the regular file that this call created goes; never a
-// device that stood at the destination's name.
+// device that stood at the destination's name. The device is a "full" device
+// node made in the test's own folder (never the machine's /dev/full).
 TEST_F(EngineTest, FailureNeverDeletesADevice) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full not writable here";
+  const std::string full = dir_ / "full";
+  if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "cannot make a device node here (needs CAP_MKNOD)";
   WriteFile(dir_ / "in.htm", "text");
   try {
-    ConvertFile(dir_ / "in.htm", "/dev/full", cmMarkup);
-    ADD_FAILURE() << "writing to /dev/full succeeded";
+    ConvertFile(dir_ / "in.htm", full, cmMarkup, platform::RealFileSystem());
+    ADD_FAILURE() << "writing to a full device succeeded";
   } catch (const ENotValid& e) {
     EXPECT_STREQ(e.what(), "Can't write destination file!");
   }
   struct stat st;
-  ASSERT_EQ(stat("/dev/full", &st), 0);
+  ASSERT_EQ(stat(full.c_str(), &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
+// The source is opened for reading only. A running program's file cannot be
+// opened for writing by anyone, root included, so this test's own program
+// file is a source that only a read-only open can convert.
 TEST_F(EngineTest, ReadOnlySourceConverts) {
-  WriteFile(dir_ / "ro.htm", "a<br>b");
-  chmod((dir_ / "ro.htm").c_str(), 0444);
-  EXPECT_EQ(ConvertFile(dir_ / "ro.htm", dir_ / "out.txt", cmMarkup), dir_ / "out.txt");
-  EXPECT_EQ(ReadFile(dir_ / "out.txt"), "a\r\nb\r\n");
+  const std::string self = platform::ProgramPath();
+  const int fd = open(self.c_str(), O_WRONLY);
+  if (fd >= 0) close(fd);
+  if (fd >= 0 || errno != ETXTBSY) GTEST_SKIP() << "a running program file is writable here";
+  const std::string bytes = ReadFile(self);
+  ASSERT_FALSE(bytes.empty());
+  std::string expected = bytes;
+  for (char& c : expected) {
+    if (c == '\t') c = ' ';
+    if (c == '\n' || c == '\x1a') c = '\r';
+  }
+  EXPECT_EQ(ConvertFile(self, dir_ / "out.txt", cmPlain, platform::RealFileSystem()), dir_ / "out.txt");
+  EXPECT_TRUE(ReadFile(dir_ / "out.txt") == expected + "\r\n") << "the copy differs";
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(LoadINIFileTest, MissingFilesAndFolders) {
   for (const std::string& path : {std::string(""), std::string("   "), dir_ / "none.INI",
                                   dir_.path().string()}) {
     try {
-      LoadINIFile(path);
+      LoadINIFile(path, platform::RealFileSystem());
       ADD_FAILURE() << "loaded " << path;
     } catch (const ENotValid& e) {
       EXPECT_STREQ(e.what(), ".INI file does not exists!") << path;
@@ -140,7 +140,7 @@ TEST_F(LoadINIFileTest, MissingFilesAndFolders) {
   }
   // A path with blanks around it is found.
   WriteFile(dir_ / "a.INI", "[TAGS]\r\nA=1\r\n");
-  LoadINIFile(" \t" + (dir_ / "a.INI") + "  ");
+  LoadINIFile(" \t" + (dir_ / "a.INI") + "  ", platform::RealFileSystem());
   EXPECT_EQ(Listing(Tags), "A=1|");
 }
 

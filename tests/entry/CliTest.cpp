@@ -5,6 +5,8 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -237,11 +239,17 @@ class EntryMessage : public EntryCli, public ::testing::WithParamInterface<Messa
     fs::create_symlink("src.html", work / "link.html");
     fs::create_hard_link(work / "src.html", work / "hard.html");
     MakeSocket(work / "sock.html");
+    // A "full" device of our own (never the machine's /dev/full): writing to
+    // it fails, and the failure must leave it in place.
+    fullDevice = mknod((work / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
   }
+  bool fullDevice = false;
 };
 
 TEST_P(EntryMessage, IsShownExactlyAndTheProgramEndsWithZero) {
   std::vector<std::string> args = GetParam().args;
+  const bool toFullDevice = args.back() == "full";
+  if (toFullDevice && !fullDevice) GTEST_SKIP() << "cannot make a device node here (needs CAP_MKNOD)";
   for (auto& a : args)
     if (!a.empty() && a[0] == '@') a = work.path().string() + a.substr(1);
   Result r = Run(args);
@@ -251,6 +259,9 @@ TEST_P(EntryMessage, IsShownExactlyAndTheProgramEndsWithZero) {
   EXPECT_EQ(ReadFile(work / "src.html"), kSource) << "the source was touched";
   if (GetParam().absent) {
     EXPECT_FALSE(fs::exists(work / GetParam().absent));
+  }
+  if (toFullDevice) {
+    EXPECT_TRUE(fs::is_character_file(work / "full")) << "the device was deleted";
   }
 }
 
@@ -280,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"NoDestinationFolder", {"src.html", "nowhere/out.txt"}, "Can't create destination file!", nullptr},
         MessageCase{"SourceCannotOpen", {"sock.html", "out.txt"}, "Can't open source file!", "out.txt"},
         MessageCase{"SourceCannotRead", {"/proc/self/mem", "out.txt"}, "Can't read source file!", "out.txt"},
-        MessageCase{"DestinationFull", {"src.html", "/dev/full"}, "Can't write destination file!", nullptr}),
+        MessageCase{"DestinationFull", {"src.html", "full"}, "Can't write destination file!", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Configuration errors: the last-resort report -------------------------

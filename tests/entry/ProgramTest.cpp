@@ -9,6 +9,8 @@
 #include "converter/entry.h"
 #include "converter/faces.h"
 #include "converter/program.h"
+#include "platform/Display.h"
+#include "platform/TextRules.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -65,7 +67,7 @@ void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.program; }
 class EntryDefaultTitle : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(EntryDefaultTitle, IsTheNameUpToItsFirstDotWithLaterLettersInLowerCase) {
-  EXPECT_EQ(orvello::DefaultTitle(GetParam().program), GetParam().title);
+  EXPECT_EQ(platform::DefaultTitle(GetParam().program), GetParam().title);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, EntryDefaultTitle,
@@ -73,7 +75,14 @@ INSTANTIATE_TEST_SUITE_P(Names, EntryDefaultTitle,
                                            TitleCase{"/opt/ORVELLO.EXE", "Orvello"},
                                            TitleCase{"/opt/my.dir/orv.tar.gz", "orv"},
                                            TitleCase{"Orvello", "Orvello"},
-                                           TitleCase{"/opt/X-Ray2", "X-ray2"}));
+                                           TitleCase{"/opt/X-Ray2", "X-ray2"},
+                                           // Letters beyond ASCII, as the host spells names (UTF-8).
+                                           TitleCase{"/opt/\xC3\x89" "COLE.EXE", "\xC3\x89" "cole"},
+                                           TitleCase{"/opt/\xD0\x9F\xD0\x9E\xD0\x96", "\xD0\x9F\xD0\xBE\xD0\xB6"},
+                                           TitleCase{"/opt/A\xC3\x89", "A\xC3\xA9"},
+                                           // Bytes that are no UTF-8 stay; ASCII letters still change.
+                                           TitleCase{"/opt/A\xC9" "B", "A\xC9" "b"},
+                                           TitleCase{"C:\\Tools\\ORVELLO.EXE", "Orvello"}));
 
 struct ReportCase {
   const char* message;
@@ -152,7 +161,7 @@ void PrintTo(const DisplayCase& c, std::ostream* os) { *os << (c.display ? c.dis
 class EntryHasDisplay : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(EntryHasDisplay, NeedsADisplayAndNoOffscreenPlatform) {
-  EXPECT_EQ(orvello::HasDisplay(GetParam().display, GetParam().wayland, GetParam().platform),
+  EXPECT_EQ(platform::HasDisplay(GetParam().display, GetParam().wayland, GetParam().platform),
             GetParam().hasDisplay);
 }
 
@@ -197,10 +206,11 @@ class RecordingFaces final : public orvello::Faces {
   }
   int RunWindowRoad(int&, char**) override {
     ++windowRoads;
-    return 0;
+    return windowRoadCode;
   }
   std::vector<std::string> messages;
   int windowRoads = 0;
+  int windowRoadCode = 0;  // what the window road returns
 };
 
 int Main(std::vector<std::string> args, const std::string& programPath, RecordingFaces& faces) {
@@ -208,7 +218,8 @@ int Main(std::vector<std::string> args, const std::string& programPath, Recordin
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  return orvello::OrvelloMain(static_cast<int>(args.size()), argv.data(), programPath, faces);
+  return orvello::OrvelloMain(static_cast<int>(args.size()), argv.data(), programPath, faces,
+                             platform::RealFileSystem());
 }
 
 class EntryMain : public ::testing::Test {
@@ -225,6 +236,13 @@ TEST_F(EntryMain, NoArgumentTakesTheWindowRoad) {
   EXPECT_EQ(Main({"", ""}, dir / "Orvello", faces), 0);
   EXPECT_EQ(faces.windowRoads, 1);
   EXPECT_TRUE(faces.messages.empty());
+}
+
+TEST_F(EntryMain, TheWindowRoadsExitCodeIsTheProgramsExitCode) {
+  RecordingFaces faces;
+  faces.windowRoadCode = 1;  // an error left the window road
+  EXPECT_EQ(Main({}, dir / "Orvello", faces), 1);
+  EXPECT_EQ(faces.windowRoads, 1);
 }
 
 TEST_F(EntryMain, OtherCountsShowTheHelpWithoutAConfiguration) {

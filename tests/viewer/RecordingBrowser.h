@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "platform/browser/WebBrowserControl.h"
+#include "platform/qt/WebBrowserControl.h"
 
 class RecordingBrowser final : public platform::WebBrowserControl {
   Q_OBJECT

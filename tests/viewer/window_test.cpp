@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/QtBoxes.h"
+#include "platform/qt/QtBoxes.h"
 #include "tests/viewer/RecordingBrowser.h"
 #include "viewer/Unit1.h"
 #include "viewer/lists.h"
@@ -89,6 +89,7 @@ class WindowTest : public QObject {
   void longDescriptionGivesAWholeLabel();
   void typingInTheCategoryBoxFiltersNothing();
   void flipFilterChangesNothing();
+  void escapeAndEnterLeaveTheWindowAlone();
 
  private:
   void WriteLists(const QByteArray& menu, const QByteArray& dropDown);
@@ -505,6 +506,22 @@ void WindowTest::flipFilterChangesNothing() {
   QCOMPARE(Rows(form_->ListBox1), kMenuRows);
   QCOMPARE(browser_->paths, shown);
   QCOMPARE(form_->ComboBox1->currentText(), QStringLiteral("Fire"));
+}
+
+// The window has no cancel or default button: Esc does not close it, and
+// Enter on the focused load button does not press it.
+void WindowTest::escapeAndEnterLeaveTheWindowAlone() {
+  WriteLists(kMenu, kDropDown);
+  ShowForm();
+  form_->Button1->setFocus();
+  QTest::keyClick(form_->Button1, Qt::Key_Return);
+  QTest::keyClick(form_->Button1, Qt::Key_Enter);
+  QVERIFY(form_->Button1->isEnabled());
+  QCOMPARE(form_->ListBox1->count(), 0);
+  QTest::keyClick(form_->Button1, Qt::Key_Escape);
+  QTest::keyClick(form_->ListBox1, Qt::Key_Escape);
+  QVERIFY(form_->isVisible());
+  QVERIFY(boxes_.empty());
 }
 
 QTEST_MAIN(WindowTest)

@@ -1,5 +1,5 @@
 // Windows paths mapped onto the host for the embedded browser.
-#include "platform/browser/WindowsPath.h"
+#include "platform/qt/WindowsPath.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,13 @@
 namespace {
 
 struct HostCase {
+  const char* name;  // the case's name in the test list
   const char* path;
   const char* driveC;
   const char* host;
 };
+
+void PrintTo(const HostCase& c, std::ostream* os) { *os << c.path << " with C: at " << c.driveC; }
 
 class ViewerHostPathTest : public ::testing::TestWithParam<HostCase> {};
 
@@ -22,15 +25,17 @@ TEST_P(ViewerHostPathTest, MapsDriveCAndBackslashes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ViewerHostPathTest,
-    ::testing::Values(HostCase{"C:\\Data\\Brisvane\\a.htm", "/home/ann", "/home/ann/Data/Brisvane/a.htm"},
-                      HostCase{"c:\\Data\\Brisvane\\a.htm", "/home/ann", "/home/ann/Data/Brisvane/a.htm"},
-                      HostCase{"C:\\Data\\Brisvane\\", "/home/ann", "/home/ann/Data/Brisvane/"},
-                      HostCase{"C:\\Data\\Brisvane\\a.htm", "/home/ann/", "/home/ann/Data/Brisvane/a.htm"},
-                      HostCase{"C:\\Data\\Brisvane\\a.htm", "/", "/Data/Brisvane/a.htm"},
-                      HostCase{"C:\\Data\\Brisvane\\sub\\b c.htm", "/srv/x", "/srv/x/Data/Brisvane/sub/b c.htm"},
-                      HostCase{"C:\\Data\\Brisvane\\\xd0\x9f.htm", "/h", "/h/Data/Brisvane/\xd0\x9f.htm"},
-                      HostCase{"D:\\Data\\a.htm", "/home/ann", "D:/Data/a.htm"},
-                      HostCase{"Data\\C:\\a.htm", "/home/ann", "Data/C:/a.htm"}));
+    ::testing::Values(
+        HostCase{"DriveC", "C:\\Data\\Brisvane\\a.htm", "/home/ann", "/home/ann/Data/Brisvane/a.htm"},
+        HostCase{"LowerCaseDrive", "c:\\Data\\Brisvane\\a.htm", "/home/ann", "/home/ann/Data/Brisvane/a.htm"},
+        HostCase{"FolderOnly", "C:\\Data\\Brisvane\\", "/home/ann", "/home/ann/Data/Brisvane/"},
+        HostCase{"DriveFolderWithSlash", "C:\\Data\\Brisvane\\a.htm", "/home/ann/", "/home/ann/Data/Brisvane/a.htm"},
+        HostCase{"DriveFolderIsRoot", "C:\\Data\\Brisvane\\a.htm", "/", "/Data/Brisvane/a.htm"},
+        HostCase{"SubfolderAndBlank", "C:\\Data\\Brisvane\\sub\\b c.htm", "/srv/x", "/srv/x/Data/Brisvane/sub/b c.htm"},
+        HostCase{"NonAsciiName", "C:\\Data\\Brisvane\\\xd0\x9f.htm", "/h", "/h/Data/Brisvane/\xd0\x9f.htm"},
+        HostCase{"OtherDriveKept", "D:\\Data\\a.htm", "/home/ann", "D:/Data/a.htm"},
+        HostCase{"DriveNotAtStart", "Data\\C:\\a.htm", "/home/ann", "Data/C:/a.htm"}),
+    [](const ::testing::TestParamInfo<HostCase>& info) { return std::string(info.param.name); });
 
 TEST(ViewerDriveCFolderTest, EnvironmentVariableOverridesTheHomeFolder) {
   qputenv(platform::kDriveCVariable, "/srv/brisvane");

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "converter/UAbout.h"
-#include "platform/Shell.h"
+#include "platform/qt/Shell.h"
 #include "WindowTestSupport.h"
 
 using window_tests::TabOrder;

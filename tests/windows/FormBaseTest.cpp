@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "converter/ENotValid.h"
-#include "platform/FormBase.h"
+#include "platform/qt/FormBase.h"
 #include "WindowTestSupport.h"
 
 using namespace platform;
@@ -27,6 +27,8 @@ class FormBaseTest : public QObject {
   void showModalReturnsTheResult_data();
   void showModalReturnsTheResult();
   void guardedHandlerShowsTheError();
+  void guardedHandlerShowsAnErrorOfAnyKind();
+  void applicationTitleDefaultsToTheProgramFileName();
 };
 
 void FormBaseTest::designPixelsFollowTheScreen() {
@@ -191,6 +193,27 @@ void FormBaseTest::guardedHandlerShowsTheError() {
   QCOMPARE(log.boxes[0].kind, platform::BoxRecord::Error);
   QCOMPARE(log.boxes[0].caption, std::string("Caption Test"));
   QCOMPARE(log.boxes[0].text, std::string("Invalid format of INI file."));
+}
+
+// Nothing may cross the event loop: an error that is no std::exception is
+// shown as one without a message.
+void FormBaseTest::guardedHandlerShowsAnErrorOfAnyKind() {
+  QApplication::setApplicationDisplayName("Caption Test");
+  BoxLog log;
+  TForm::Guarded([] { throw 42; });
+  QCOMPARE(log.boxes.size(), std::size_t(1));
+  QCOMPARE(log.boxes[0].kind, platform::BoxRecord::Error);
+  QCOMPARE(log.boxes[0].caption, std::string("Caption Test"));
+  QCOMPARE(log.boxes[0].text, std::string(""));
+}
+
+// Without a title set, boxes take the framework's default: this program's
+// file name, "OrvelloFormBase", with the letters after the first lowered.
+void FormBaseTest::applicationTitleDefaultsToTheProgramFileName() {
+  QApplication::setApplicationDisplayName(QString());
+  QCOMPARE(platform::ApplicationTitle(), std::string("Orvelloformbase"));
+  QApplication::setApplicationDisplayName("Caption Test");
+  QCOMPARE(platform::ApplicationTitle(), std::string("Caption Test"));
 }
 
 QTEST_MAIN(FormBaseTest)

@@ -153,7 +153,7 @@ void MainFormTest::controlsAsDesigned() {
   QFETCH(QRect, place);
   QFETCH(QString, text);
   QFETCH(QString, hint);
-  TMainForm form(config_);
+  TMainForm form(config_, platform::RealFileSystem());
   QWidget* control = form.findChild<QWidget*>(name);
   QVERIFY(control);
   QCOMPARE(control->geometry(), QRect(form.Px(place.x()), form.Px(place.y()),
@@ -172,7 +172,7 @@ void MainFormTest::controlsAsDesigned() {
 }
 
 void MainFormTest::windowAsDesigned() {
-  TMainForm form(config_);
+  TMainForm form(config_, platform::RealFileSystem());
   QCOMPARE(form.windowTitle(), QString(OrvelloTitle));
   QCOMPARE(TabOrder(&form), (QStringList{"edFileSour", "BrowseSour", "edFileDest", "BrowseDest",
                                          "Start", "bShowINI", "bbAbout"}));
@@ -212,7 +212,7 @@ void MainFormTest::runShowsTheRequestsMessage() {
   WriteFile(*dir_, "page.htm", "x");
   source.replace("@dir", dir_->path());
   dest.replace("@dir", dir_->path());
-  TMainForm form(config_);
+  TMainForm form(config_, platform::RealFileSystem());
   form.edFileSour->setText(source);
   form.edFileDest->setText(dest);
   BoxLog log;
@@ -246,7 +246,7 @@ void MainFormTest::keysDoWhatRunDoes() {
   QFETCH(QString, target);
   QFETCH(int, key);
   QFETCH(int, modifiers);
-  TMainForm form(config_);
+  TMainForm form(config_, platform::RealFileSystem());
   form.edFileDest->setText("out.txt");
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -300,7 +300,7 @@ void MainFormTest::badConfigurationShownWindowOpensAnyway() {
   const std::string path = content == "-" ? dir_->filePath("None.INI").toStdString()
                                           : WriteFile(*dir_, "Bad.INI", content);
   BoxLog log;
-  TMainForm form(path);
+  TMainForm form(path, platform::RealFileSystem());
   if (shown.isEmpty()) {
     QCOMPARE(log.boxes.size(), std::size_t(0));
   } else {
@@ -322,7 +322,7 @@ void MainFormTest::badConfigurationShownWindowOpensAnyway() {
 }
 
 void MainFormTest::dialogsAsDesigned() {
-  TMainForm form(config_);
+  TMainForm form(config_, platform::RealFileSystem());
   QFileDialog* open = form.OpenFileDialog;
   QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
   QCOMPARE(open->fileMode(), QFileDialog::ExistingFile);
@@ -359,7 +359,7 @@ void MainFormTest::browse() {
   QFETCH(QString, field);
   QFETCH(bool, confirm);
   const std::string existing = WriteFile(*dir_, "page.htm", "x");
-  TMainForm form(config_);
+  TMainForm form(config_, platform::RealFileSystem());
   auto* edit = form.findChild<QLineEdit*>(field);
   auto* other = edit == form.edFileSour ? form.edFileDest : form.edFileSour;
   edit->setText("typed before");
@@ -386,7 +386,7 @@ void MainFormTest::saveDialogAddsTxtAndAsksBeforeCreating() {
   QFETCH(QString, typed);
   QFETCH(bool, answer);
   QFETCH(QString, field);
-  TMainForm form(config_);
+  TMainForm form(config_, platform::RealFileSystem());
   DialogScript script;
   script.choose = dir_->filePath(typed);
   script.answer = answer;
@@ -400,7 +400,7 @@ void MainFormTest::saveDialogAddsTxtAndAsksBeforeCreating() {
 }
 
 void MainFormTest::saveDialogRefusesAMissingFolder() {
-  TMainForm form(config_);
+  TMainForm form(config_, platform::RealFileSystem());
   DialogScript script;
   script.choose = dir_->filePath("no-folder/result.txt");
   form.edFileDest->setText("before");
@@ -412,7 +412,7 @@ void MainFormTest::saveDialogRefusesAMissingFolder() {
 
 void MainFormTest::dialogStartsWithTheNameItReturnedLast() {
   const std::string first = WriteFile(*dir_, "first.htm", "x");
-  TMainForm form(config_);
+  TMainForm form(config_, platform::RealFileSystem());
   DialogScript script;
   script.choose = QString::fromStdString(first);
   form.BrowseSour->click();
@@ -425,7 +425,7 @@ void MainFormTest::dialogStartsWithTheNameItReturnedLast() {
 }
 
 void MainFormTest::wideningKeepsRunCentredAndButtonsRight() {
-  TMainForm form(config_);
+  TMainForm form(config_, platform::RealFileSystem());
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   const int w = form.width();
@@ -458,7 +458,7 @@ void MainFormTest::droppedFileFillsTheField_data() {
 void MainFormTest::droppedFileFillsTheField() {
   QFETCH(QString, field);
   const std::string file = WriteFile(*dir_, "dropped page.htm", "x");
-  TMainForm form(config_);
+  TMainForm form(config_, platform::RealFileSystem());
   form.edFileSour->setText("source before");
   form.edFileDest->setText("destination before");
   auto* edit = form.findChild<QLineEdit*>(field);
@@ -472,7 +472,7 @@ void MainFormTest::droppedFileFillsTheField() {
 }
 
 void MainFormTest::opensViewerAndAboutModally() {
-  TMainForm form(config_);
+  TMainForm form(config_, platform::RealFileSystem());
   TAboutBox about;
   TfShowConfig viewer;
   AboutBox = &about;

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/QtBoxes.h"
+#include "platform/qt/QtBoxes.h"
 
 namespace {
 

@@ -17,7 +17,9 @@
 #include "converter/mainform.h"
 #include "converter/ushowconfig.h"
 #include "converter/windowroad.h"
-#include "platform/QtBoxes.h"
+#include "platform/FileSystem.h"
+#include "platform/Program.h"
+#include "platform/qt/QtBoxes.h"
 
 namespace {
 
@@ -33,8 +35,9 @@ void Check(bool ok, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (QFileInfo::exists(QString::fromStdString(ConfigurationPath()))) {
-    std::fprintf(stderr, "FAIL: a configuration lies beside the test: %s\n", ConfigurationPath().c_str());
+  const std::string configuration = ConfigurationPathFor(platform::ProgramPath());
+  if (QFileInfo::exists(QString::fromStdString(configuration))) {
+    std::fprintf(stderr, "FAIL: a configuration lies beside the test: %s\n", configuration.c_str());
     return 1;
   }
   std::vector<platform::BoxRecord> boxes;
@@ -62,7 +65,7 @@ int main(int argc, char** argv) {
         Qt::QueuedConnection);
   });
 
-  const int code = RunWindowRoad(argc, argv);
+  const int code = RunWindowRoad(argc, argv, platform::RealFileSystem());
   platform::SetBoxObserver({});
 
   Check(code == 0, "exit code 0");

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "converter/INIFile.h"
-#include "platform/QtBoxes.h"
+#include "platform/qt/QtBoxes.h"
 
 namespace window_tests {
 

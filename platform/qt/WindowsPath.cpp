@@ -1,4 +1,4 @@
-#include "platform/browser/WindowsPath.h"
+#include "platform/qt/WindowsPath.h"
 
 #include <QDir>
 

@@ -1,6 +1,7 @@
-#include "platform/FormBase.h"
+#include "platform/qt/FormBase.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,12 +10,19 @@
 #include <QScreen>
 #include <exception>
 
-#include "platform/QtBoxes.h"
+#include "platform/Program.h"
+#include "platform/TextRules.h"
+#include "platform/qt/QtBoxes.h"
 
 namespace platform {
 
 std::string ApplicationTitle() {
-  return QGuiApplication::applicationDisplayName().toLocal8Bit().toStdString();
+  // Qt gives the application's name when no display name was set; the
+  // framework's default title is made from the program file's name instead.
+  const QString title = QGuiApplication::applicationDisplayName();
+  if (title.isEmpty() || title == QCoreApplication::applicationName())
+    return DefaultTitle(ProgramPath());
+  return title.toLocal8Bit().toStdString();
 }
 
 namespace {
@@ -38,9 +46,11 @@ void SubstituteFonts() {
 
 TForm::TForm(QWidget* parent) : QDialog(parent) { SubstituteFonts(); }
 
+double DesignScale(double logicalDpi) { return logicalDpi > 0 ? logicalDpi / 96.0 : 1.0; }
+
 double TForm::Scale() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
+  return DesignScale(screen ? screen->logicalDotsPerInch() : 96.0);
 }
 
 int TForm::Px(int designPixels) { return qRound(designPixels * Scale()); }
@@ -117,6 +127,9 @@ void TForm::Guarded(const std::function<void()>& handler) {
     handler();
   } catch (const std::exception& e) {
     QtShowError(e.what(), ApplicationTitle());
+  } catch (...) {
+    // Nothing may cross the event loop; an error without a message shows none.
+    QtShowError("", ApplicationTitle());
   }
 }
 

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "platform/browser/WebBrowserControl.h"
+#include "platform/qt/WebBrowserControl.h"
 
 class QWebEngineView;
 

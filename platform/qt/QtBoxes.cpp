@@ -1,12 +1,11 @@
-#include "platform/QtBoxes.h"
+#include "platform/qt/QtBoxes.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QString>
 
-#include <cstdlib>
-
+#include "platform/Display.h"
 #include "platform/StandardError.h"
 
 namespace platform {
@@ -18,18 +17,17 @@ BoxObserver& Observer() {
   return observer;
 }
 
-// Texts are bytes of the ANSI code page; on Linux that is the locale's
-// character set.
+// Texts are bytes of the ANSI code page; Qt 6 on Linux reads "local 8-bit"
+// text as UTF-8, whatever the locale.
 QString FromAnsi(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
 
 // No screen to show a box on (the offscreen platform, or no display at all):
-// a box would wait for a click nobody can give.
+// a box would wait for a click nobody can give. Once Qt runs, the platform it
+// chose says so; before, the environment does.
 bool Headless() {
   if (QGuiApplication::instance() != nullptr)
     return QGuiApplication::platformName() == QLatin1String("offscreen");
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0');
+  return !HasDisplay();
 }
 
 void Show(BoxRecord::Kind kind, QMessageBox::Icon icon, const std::string& caption,

@@ -1,9 +1,9 @@
-#include "platform/browser/TCppWebBrowser.h"
+#include "platform/qt/TCppWebBrowser.h"
 
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
-#include "platform/browser/WindowsPath.h"
+#include "platform/qt/WindowsPath.h"
 
 TCppWebBrowser::TCppWebBrowser(QWidget* parent)
     : platform::WebBrowserControl(parent), view_(new QWebEngineView(this)) {

@@ -38,9 +38,14 @@ inline constexpr Anchors kDefaultAnchors = akLeft | akTop;
 inline constexpr int kDesignFrameWidth = 8;
 inline constexpr int kDesignFrameHeight = 27;
 
-// The application title: the display name of the running application, as
-// bytes of the ANSI code page. Captions of the framework's boxes.
+// The application title: the display name set for the running application,
+// as bytes of the ANSI code page; where none was set, the framework's default,
+// platform::DefaultTitle of the program file. Captions of the framework's boxes.
 std::string ApplicationTitle();
+
+// Screen pixels per design pixel for a screen of `logicalDpi` logical dots
+// per inch: logicalDpi / 96 (1 when the screen reports none).
+double DesignScale(double logicalDpi);
 
 // Modal results.
 inline constexpr int mrNone = 0;
@@ -51,7 +56,8 @@ class TForm : public QDialog {
  public:
   explicit TForm(QWidget* parent = nullptr);
 
-  // Screen pixels per design pixel: the screen's logical dots per inch / 96.
+  // Screen pixels per design pixel on the primary screen: DesignScale of its
+  // logical dots per inch.
   static double Scale();
   // `designPixels` on this screen.
   static int Px(int designPixels);

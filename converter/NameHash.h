@@ -1,0 +1,53 @@
+// The hash of a table name, shared by the tables (which hash whole names) and
+// the engine (which hashes a name while its bytes arrive). Both sides must
+// give the same value for the same bytes, or lookups miss silently; hence one
+// header, and a test that holds the two ways together.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// The hash of a name: a word of eight bytes at a time (the last word filled
+// up with zero bytes, little-endian), then its length.
+inline constexpr std::uint64_t kNameHashStart = 0x9E3779B97F4A7C15ull;
+
+inline std::uint64_t NameHashWord(std::uint64_t h, std::uint64_t word) {
+  h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+  return h ^ (h >> 32);
+}
+
+// Up to eight bytes as a little-endian word, zero above `n`.
+inline std::uint64_t NameHashLoad(const char* p, std::size_t n) {
+  std::uint64_t w = 0;
+  for (std::size_t i = 0; i < n; ++i) w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  return w;
+}
+
+inline std::uint64_t HashName(std::string_view name) {
+  const char* p = name.data();
+  std::size_t n = name.size();
+  std::uint64_t h = kNameHashStart;
+  for (; n >= 8; p += 8, n -= 8) h = NameHashWord(h, NameHashLoad(p, 8));
+  if (n) h = NameHashWord(h, NameHashLoad(p, n));
+  return h ^ name.size();
+}
+
+// HashName built a byte at a time: Add the bytes of a name in order, each
+// with its index from 0, then Value(length) is HashName of those bytes.
+// Nothing is read back from memory.
+struct NameHasher {
+  std::uint64_t word = 0;
+  std::uint64_t hash = kNameHashStart;
+
+  void Add(std::size_t index, unsigned char byte) {
+    word |= std::uint64_t{byte} << (8 * (index & 7));
+    if ((index & 7) == 7) {
+      hash = NameHashWord(hash, word);
+      word = 0;
+    }
+  }
+  std::uint64_t Value(std::size_t length) const {
+    return ((length & 7) ? NameHashWord(hash, word) : hash) ^ length;
+  }
+};
