@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "converter/ENotValid.h"
 #include "converter/INIFile.h"
@@ -86,7 +87,9 @@ class TConvertEngine {
   void NextBlock();  // reads the next block; raises EOF when there is none
   void WriteRun(const char* p, std::size_t n);
   // Copies the text at the read position up to the next '<', '&' or 26 or
-  // the end of the block, writing 9, 10 and 13 as blanks.
+  // the end of the block, writing 9, 10 and 13 as blanks. Inside a [PRE]
+  // element (`KeepBreaks`) it stops at 10 and 13 too and copies 9 as it is.
+  template <bool KeepBreaks>
   void CopyMarkupText();
   // Copies the rest of the block as the plain copy does.
   void CopyPlainText();
@@ -117,6 +120,27 @@ class TConvertEngine {
   void SkipComment();
   void SkipPast(char c);
 
+  // The optional sections [SKIP] and [PRE]. A tag whose name may be listed
+  // there (its hash hits specialFilter_) is looked at after it has been
+  // handled as any tag is; the rest of the scan pays for none of this.
+  void PrepareSpecialTags();
+  bool MayBeSpecial(std::uint64_t hash) const {
+    const std::size_t bit = (hash >> 23) & 1023;
+    return (specialFilter_[bit >> 6] >> (bit & 63)) & 1;
+  }
+  // Opens or closes a [PRE] element; true when the tag is listed in [SKIP]
+  // (skipPattern_ is then ready), otherwise drops a line break that directly
+  // follows a [PRE] opening tag.
+  bool AfterSpecialTag(std::string_view name, std::uint64_t hash);
+  // Drops the bytes up to the next skipPattern_ (any letter case) followed by
+  // one of '>', 32, 9, 13, 10, '/', and leaves `name` and the result as the
+  // tag collection would have left them from that '<': so the closing tag is
+  // handled as usual.
+  unsigned char SkipElement(std::size_t keep, Name& name);
+  void DropLineBreak();
+  // A line break of the text inside a [PRE] element: its bytes; CR LF is one.
+  void LineBreakInPre(unsigned char c);
+
   platform::InputFile& src_;
   platform::OutputFile& dst_;
   int InCount = 0;
@@ -125,4 +149,11 @@ class TConvertEngine {
   std::unique_ptr<char[]> InBuf;
   std::unique_ptr<char[]> OutBuf;
   std::string name_;  // the bytes of the name being collected, upper-cased
+
+  bool special_ = false;  // SkipTags or PreTags has an entry
+  std::array<std::uint64_t, 16> specialFilter_{};  // bits of the hashes of their names
+  std::uint64_t preDepth_ = 0;                     // [PRE] elements open
+  const std::string* preBreak_ = nullptr;          // what a line break writes in them
+  std::string skipPattern_;                        // "</" + the skipped element's name
+  std::vector<std::size_t> skipBorder_;            // skipPattern_'s border lengths
 };
