@@ -304,7 +304,42 @@ bool TConvertEngine::AfterSpecialTag(std::string_view name, std::uint64_t hash) 
   return false;
 }
 
-unsigned char TConvertEngine::SkipElement(std::size_t keep, Name& name) {
+// Kept out of the scan loop, which pays only for the test that calls it.
+void TConvertEngine::SpecialTag(std::size_t length, std::uint64_t hash, std::size_t tagKeep) {
+  while (AfterSpecialTag(std::string_view(name_.data(), length), hash)) {
+    // The element's content is gone. Its closing tag, as the scan loop would
+    // have collected it from its '<': "/" + the element's name so far, then
+    // the byte after it.
+    const unsigned char end = SkipElement();
+    Name name;
+    for (std::size_t i = 1; i < skipPattern_.size(); ++i) {
+      AddNameByte(name_.data(), name, static_cast<unsigned char>(skipPattern_[i]));
+      ++name.length;
+    }
+    unsigned char terminator = end;
+    if (!kTagEnd[end]) {
+      if (name.length < tagKeep) AddNameByte(name_.data(), name, kUpperCase[end]);
+      ++name.length;
+      terminator = CollectName(kTagEnd, tagKeep, name);
+    }
+    // ...and handled as the scan loop handles a tag (it begins with '/', so
+    // it is no comment).
+    length = name.length;
+    bool special = false;
+    if (name.length <= tagKeep) {
+      hash = NameHash(name);
+      if (const std::string* v = Tags.Find(std::string_view(name_.data(), name.length), hash))
+        WriteText(*v);
+      special = MayBeSpecial(hash);
+    }
+    if (terminator != '>') SkipPast('>');
+    if (!special) return;
+  }
+}
+
+void TConvertEngine::CopyPreText() { CopyMarkupText<true>(); }
+
+unsigned char TConvertEngine::SkipElement() {
   const std::string& pattern = skipPattern_;
   const std::size_t full = pattern.size();
   std::size_t matched = 0;
@@ -335,18 +370,7 @@ unsigned char TConvertEngine::SkipElement(std::size_t keep, Name& name) {
     while (matched > 0 && pattern[matched] != upper) matched = skipBorder_[matched];
     if (pattern[matched] == upper) ++matched;
   }
-  // The closing tag as the scan would have collected it from its '<': the
-  // name "/" + the element's name so far, then the byte after it.
-  name = Name{};
-  char* bytes = name_.data();
-  for (std::size_t i = 1; i < full; ++i) {
-    AddNameByte(bytes, name, static_cast<unsigned char>(pattern[i]));
-    ++name.length;
-  }
-  if (kTagEnd[end]) return end;
-  if (name.length < keep) AddNameByte(bytes, name, kUpperCase[end]);
-  ++name.length;
-  return CollectName(kTagEnd, keep, name);
+  return end;
 }
 
 // Browsers drop a line break directly after the opening tag of <pre>.
@@ -385,7 +409,7 @@ void TConvertEngine::ConvertMarkup() {
     if (preDepth_ == 0)
       CopyMarkupText<false>();
     else
-      CopyMarkupText<true>();
+      CopyPreText();
     if (InPos >= InCount) {
       NextBlock();
       continue;
@@ -414,25 +438,20 @@ void TConvertEngine::ConvertMarkup() {
         name.length = 1;
         terminator = CollectName(kTagEnd, tagKeep, name);
       }
-      // The tag, and after an element whose content was skipped, its
-      // closing tag.
-      for (;;) {
-        bool special = false;
-        std::uint64_t hash = 0;
-        if (name.length <= tagKeep) {
-          std::string_view text(name_.data(), name.length);
-          if (text == "!--") {
-            SkipComment();
-            break;
-          }
-          hash = NameHash(name);
-          if (const std::string* v = Tags.Find(text, hash)) WriteText(*v);
-          special = special_ && MayBeSpecial(hash);
+      bool special = false;
+      std::uint64_t hash = 0;
+      if (name.length <= tagKeep) {
+        std::string_view text(name_.data(), name.length);
+        if (text == "!--") {
+          SkipComment();
+          continue;
         }
-        if (terminator != '>') SkipPast('>');
-        if (!special || !AfterSpecialTag(std::string_view(name_.data(), name.length), hash)) break;
-        terminator = SkipElement(tagKeep, name);
+        hash = NameHash(name);
+        if (const std::string* v = Tags.Find(text, hash)) WriteText(*v);
+        special = special_ && MayBeSpecial(hash);
       }
+      if (terminator != '>') SkipPast('>');
+      if (special) SpecialTag(name.length, hash, tagKeep);
     } else if (c == '&') {
       Name name;
       unsigned char terminator = CollectName(kEntityEnd, symbolKeep, name);

@@ -91,6 +91,7 @@ class TConvertEngine {
   // element (`KeepBreaks`) it stops at 10 and 13 too and copies 9 as it is.
   template <bool KeepBreaks>
   void CopyMarkupText();
+  [[gnu::noinline]] void CopyPreText();
   // Copies the rest of the block as the plain copy does.
   void CopyPlainText();
   // Collects name bytes, upper-cased, into name_ up to a byte of
@@ -128,15 +129,17 @@ class TConvertEngine {
     const std::size_t bit = (hash >> 23) & 1023;
     return (specialFilter_[bit >> 6] >> (bit & 63)) & 1;
   }
+  // After a tag of `length` bytes in name_ (its hash `hash`) has been handled
+  // as any tag is: opens or closes a [PRE] element, drops the content of a
+  // [SKIP] element and handles its closing tag.
+  [[gnu::noinline]] void SpecialTag(std::size_t length, std::uint64_t hash, std::size_t tagKeep);
   // Opens or closes a [PRE] element; true when the tag is listed in [SKIP]
   // (skipPattern_ is then ready), otherwise drops a line break that directly
   // follows a [PRE] opening tag.
   bool AfterSpecialTag(std::string_view name, std::uint64_t hash);
-  // Drops the bytes up to the next skipPattern_ (any letter case) followed by
-  // one of '>', 32, 9, 13, 10, '/', and leaves `name` and the result as the
-  // tag collection would have left them from that '<': so the closing tag is
-  // handled as usual.
-  unsigned char SkipElement(std::size_t keep, Name& name);
+  // Drops the bytes up to and including the next skipPattern_ (any letter
+  // case) followed by one of '>', 32, 9, 13, 10, '/'; returns that byte.
+  unsigned char SkipElement();
   void DropLineBreak();
   // A line break of the text inside a [PRE] element: its bytes; CR LF is one.
   void LineBreakInPre(unsigned char c);
