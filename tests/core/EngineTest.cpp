@@ -274,6 +274,19 @@ TEST_F(SkipPreTest, LongSkippedContent) {
   EXPECT_EQ(fs.writes, (std::vector<std::size_t>{18, 2}));
 }
 
+// The default configuration drops scripts and styles and keeps the lines of
+// preformatted text.
+TEST_F(EngineTest, DefaultConfigurationGivesTextWorthReading) {
+  Tags.Clear();
+  Symbols.Clear();
+  LoadINIFile(ORV_DEFAULT_INI);
+  EXPECT_EQ(Convert("<html><head><title>T</title><style>p { color: red }</style>"
+                    "<script>if (a < b) x = \"</scripts>\";</SCRIPT></head>"
+                    "<body><p>Hello &amp; bye</p><pre>\nline 1\r\n\tline 2\n</pre>after\nall"
+                    "<textarea>\r\na\nb</textarea></body>"),
+            "T\r\n\r\nHello & bye\r\n\r\nline 1\r\n\tline 2\r\n\r\nafter alla\r\nb\r\n");
+}
+
 TEST_F(EngineTest, PlainCopy) {
   const ScanCase cases[] = {
       {"", ""},
