@@ -263,8 +263,8 @@ void TConvertEngine::SkipPast(char c) {
 void TConvertEngine::PrepareSpecialTags() {
   special_ = SkipTags.Count() > 0 || PreTags.Count() > 0;
   auto mark = [this](std::string_view name) {
-    const std::size_t bit = (INIArray::HashName(name) >> 23) & 1023;
-    specialFilter_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+    const std::uint64_t hash = INIArray::HashName(name);
+    specialFilter_[hash >> 60] |= std::uint64_t{1} << ((hash >> 54) & 63);
   };
   for (const INIItem& item : SkipTags) mark(item.Name);
   for (const INIItem& item : PreTags) {

@@ -125,9 +125,9 @@ class TConvertEngine {
   // there (its hash hits specialFilter_) is looked at after it has been
   // handled as any tag is; the rest of the scan pays for none of this.
   void PrepareSpecialTags();
+  // Bit (hash >> 54) of the filter's 1024.
   bool MayBeSpecial(std::uint64_t hash) const {
-    const std::size_t bit = (hash >> 23) & 1023;
-    return (specialFilter_[bit >> 6] >> (bit & 63)) & 1;
+    return (specialFilter_[hash >> 60] >> ((hash >> 54) & 63)) & 1;
   }
   // After a tag of `length` bytes in name_ (its hash `hash`) has been handled
   // as any tag is: opens or closes a [PRE] element, drops the content of a
