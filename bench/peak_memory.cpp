@@ -1,6 +1,7 @@
 // Peak memory of conversions whose names never end: a source of SIZE bytes
 // (default 200 MB) that opens a tag, an entity, a comment or a skipped tag
-// and never closes it. Prints the process's peak resident size after each.
+// and never closes it, and (when CONFIG lists SCRIPT under [SKIP]) a script
+// element that never ends. Prints the process's peak resident size after each.
 //
 //   peak_memory [CONFIG] [SIZE]
 //
@@ -46,8 +47,11 @@ int main(int argc, char** argv) {
   std::printf("tables: %zu tags, %zu symbols; source %zu bytes\n", Tags.Count(), Symbols.Count(), size);
   std::printf("peak before converting: %ld KiB\n", PeakKiB());
   const std::pair<const char*, std::string> cases[] = {
-      {"tag name", "text<"}, {"entity name", "text&"}, {"comment", "text<!-- "}, {"skipped tag", "text<p "}};
+      {"tag name", "text<"}, {"entity name", "text&"}, {"comment", "text<!-- "}, {"skipped tag", "text<p "},
+      {"script", "text<script>"}};
   for (const auto& [name, head] : cases) {
+    // Without [SKIP] the script's content would be text: SIZE bytes of output.
+    if (head == "text<script>" && SkipTags.Find("SCRIPT") == nullptr) continue;
     MakeSource(source, head, size);
     ConvertFile(source, dest, cmMarkup, platform::RealFileSystem());
     std::printf("%-12s output %6ju bytes, peak %ld KiB\n", name,

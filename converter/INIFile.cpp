@@ -8,6 +8,8 @@
 
 INIArray Tags;
 INIArray Symbols;
+INIArray SkipTags;
+INIArray PreTags;
 
 namespace {
 
@@ -141,6 +143,14 @@ void ReadEntries(platform::InputFile& file) {
     }
     if (line == "[SYMBOLS]") {
       current = &Symbols;
+      continue;
+    }
+    if (line == "[SKIP]") {
+      current = &SkipTags;
+      continue;
+    }
+    if (line == "[PRE]") {
+      current = &PreTags;
       continue;
     }
     if (current == nullptr) throw ENotValid("Invalid format of INI file");

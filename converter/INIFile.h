@@ -1,7 +1,9 @@
 // The configuration file and the two replacement tables.
 //
 // The configuration names which tag and which character entity becomes which
-// bytes. It has a section "[TAGS]" and a section "[SYMBOLS]"; each entry line is
+// bytes. It has a section "[TAGS]" and a section "[SYMBOLS]", and may have
+// "[SKIP]" (elements whose content is dropped) and "[PRE]" (elements whose
+// line breaks are kept); each entry line is
 // NAME = byte, byte, ... (decimal, or hexadecimal after "$", "X" or "0X"), with
 // ";" starting a comment. Lines end at CR (CR LF counts once); a LF alone is an
 // ordinary byte; byte 26 ends the file.
@@ -91,12 +93,18 @@ inline const std::string* INIArray::Find(std::string_view upperKey, std::uint64_
   }
 }
 
-// The two tables of the process, filled by LoadINIFile and only read afterwards.
+// The tables of the process, filled by LoadINIFile and only read afterwards.
 extern INIArray Tags;
 extern INIArray Symbols;
+// The optional sections: tags whose element content the scan drops ("[SKIP]",
+// values unused), and tags whose element keeps its line breaks as the entry's
+// bytes ("[PRE]"). Both stay empty for a file without those sections.
+extern INIArray SkipTags;
+extern INIArray PreTags;
 
 // Appends the entries of the configuration file at `path` (trimmed of bytes 0
-// to 32 at both ends) to Tags and Symbols. Raises ENotValid with one of:
+// to 32 at both ends) to Tags, Symbols, SkipTags and PreTags, each entry line
+// to the table of the last header above it. Raises ENotValid with one of:
 //   ".INI file does not exists!"   no such file (a folder does not count)
 //   "Can't open .INI file!"        the file cannot be opened for reading
 //   "Can't read .INI file!"        reading fails

@@ -36,6 +36,10 @@ constexpr ByteSet kMarkupStop = MakeSet({26, '<', '&'});
 // Bytes that end a tag name and an entity name.
 constexpr ByteSet kTagEnd = MakeSet({32, '>', 10, 13});
 constexpr ByteSet kEntityEnd = MakeSet({';', '>', 32});
+// Bytes that end a run of text inside a [PRE] element.
+constexpr ByteSet kPreStop = MakeSet({26, '<', '&', 10, 13});
+// Bytes after "</" + name that make it the end of a skipped element.
+constexpr ByteSet kSkipEnd = MakeSet({'>', 32, 9, 13, 10, '/'});
 
 // A '<' followed by one of these is no tag: both bytes are written as text.
 constexpr ByteSet MakeLiteralAfterLt() {
@@ -142,6 +146,7 @@ void TConvertEngine::ConvertPlain() {
   }
 }
 
+template <bool KeepBreaks>
 [[gnu::always_inline]] inline void TConvertEngine::CopyMarkupText() {
   const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf.get());
   const unsigned char* p = in + InPos;
@@ -159,9 +164,13 @@ void TConvertEngine::ConvertPlain() {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
                                  _mm_cmpeq_epi8(v, eof));
-    __m128i spaces = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)),
-                                  _mm_cmpeq_epi8(v, cr));
-    v = _mm_max_epu8(v, _mm_and_si128(spaces, blank));  // 9, 10, 13 -> 32
+    if constexpr (KeepBreaks) {
+      stops = _mm_or_si128(stops, _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    } else {
+      __m128i spaces = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)),
+                                    _mm_cmpeq_epi8(v, cr));
+      v = _mm_max_epu8(v, _mm_and_si128(spaces, blank));  // 9, 10, 13 -> 32
+    }
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
     std::size_t take = mask ? static_cast<std::size_t>(__builtin_ctz(mask)) : 16;
     if (count <= FlushLimit - 16) {
@@ -184,7 +193,10 @@ void TConvertEngine::ConvertPlain() {
   }
   OutCount = count;
 #endif
-  for (; p < end && !kMarkupStop[*p]; ++p) WriteByte(kMarkupMap[*p]);
+  if constexpr (KeepBreaks)
+    for (; p < end && !kPreStop[*p]; ++p) WriteByte(*p);
+  else
+    for (; p < end && !kMarkupStop[*p]; ++p) WriteByte(kMarkupMap[*p]);
   InPos = static_cast<int>(p - in);
 }
 
@@ -245,15 +257,156 @@ void TConvertEngine::SkipPast(char c) {
   }
 }
 
+void TConvertEngine::PrepareSpecialTags() {
+  special_ = SkipTags.Count() > 0 || PreTags.Count() > 0;
+  auto mark = [this](std::string_view name) {
+    const std::uint64_t hash = INIArray::HashName(name);
+    specialFilter_[hash >> 60] |= std::uint64_t{1} << ((hash >> 54) & 63);
+  };
+  for (const INIItem& item : SkipTags) mark(item.Name);
+  for (const INIItem& item : PreTags) {
+    mark(item.Name);
+    mark("/" + item.Name);
+  }
+  // Room for the longest pattern, so that skipping allocates nothing.
+  skipPattern_.reserve(SkipTags.MaxNameLength() + 2);
+  skipBorder_.reserve(SkipTags.MaxNameLength() + 3);
+}
+
+bool TConvertEngine::AfterSpecialTag(std::string_view name, std::uint64_t hash) {
+  bool opens = false;
+  if (const std::string* v = PreTags.Find(name, hash)) {
+    // Nested elements count; the outermost one's bytes stay in use.
+    if (preDepth_++ == 0) preBreak_ = v;
+    opens = true;
+  } else if (preDepth_ > 0 && !name.empty() && name.front() == '/' &&
+             PreTags.Find(name.substr(1)) != nullptr) {
+    --preDepth_;
+  }
+  if (SkipTags.Find(name, hash) != nullptr) {
+    skipPattern_.assign("</");
+    skipPattern_.append(name);
+    // Knuth-Morris-Pratt: where a partial match goes on after a mismatch,
+    // so that no byte is ever read twice or kept.
+    const std::size_t full = skipPattern_.size();
+    skipBorder_.assign(full + 1, 0);
+    for (std::size_t i = 1, k = 0; i < full; ++i) {
+      while (k > 0 && skipPattern_[i] != skipPattern_[k]) k = skipBorder_[k];
+      if (skipPattern_[i] == skipPattern_[k]) ++k;
+      skipBorder_[i + 1] = k;
+    }
+    return true;
+  }
+  if (opens) DropLineBreak();
+  return false;
+}
+
+// Kept out of the scan loop, which pays only for the test that calls it.
+void TConvertEngine::SpecialTag(std::size_t length, std::uint64_t hash, std::size_t tagKeep) {
+  while (AfterSpecialTag(std::string_view(name_.data(), length), hash)) {
+    // The element's content is gone. Its closing tag, as the scan loop would
+    // have collected it from its '<': "/" + the element's name so far, then
+    // the byte after it.
+    const unsigned char end = SkipElement();
+    Name name;
+    for (std::size_t i = 1; i < skipPattern_.size(); ++i) {
+      AddNameByte(name_.data(), name, static_cast<unsigned char>(skipPattern_[i]));
+      ++name.length;
+    }
+    unsigned char terminator = end;
+    if (!kTagEnd[end]) {
+      if (name.length < tagKeep) AddNameByte(name_.data(), name, kUpperCase[end]);
+      ++name.length;
+      terminator = CollectName(kTagEnd, tagKeep, name);
+    }
+    // ...and handled as the scan loop handles a tag (it begins with '/', so
+    // it is no comment).
+    length = name.length;
+    bool special = false;
+    if (name.length <= tagKeep) {
+      hash = NameHash(name);
+      if (const std::string* v = Tags.Find(std::string_view(name_.data(), name.length), hash))
+        WriteText(*v);
+      special = MayBeSpecial(hash);
+    }
+    if (terminator != '>') SkipPast('>');
+    if (!special) return;
+  }
+}
+
+void TConvertEngine::CopyPreText() { CopyMarkupText<true>(); }
+
+unsigned char TConvertEngine::SkipElement() {
+  const std::string& pattern = skipPattern_;
+  const std::size_t full = pattern.size();
+  std::size_t matched = 0;
+  unsigned char end = 0;
+  for (;;) {
+    if (InPos >= InCount) NextBlock();
+    if (matched == 0) {
+      // Nothing matched yet: the next '<' is the first place worth a look.
+      const char* from = InBuf.get() + InPos;
+      const void* hit = std::memchr(from, '<', static_cast<std::size_t>(InCount - InPos));
+      if (hit == nullptr) {
+        InPos = InCount;
+        continue;
+      }
+      InPos = static_cast<int>(static_cast<const char*>(hit) + 1 - InBuf.get());
+      matched = 1;
+      continue;
+    }
+    const unsigned char c = static_cast<unsigned char>(InBuf[InPos++]);
+    if (matched == full) {
+      if (kSkipEnd[c]) {
+        end = c;
+        break;
+      }
+      matched = skipBorder_[matched];
+    }
+    const char upper = static_cast<char>(kUpperCase[c]);
+    while (matched > 0 && pattern[matched] != upper) matched = skipBorder_[matched];
+    if (pattern[matched] == upper) ++matched;
+  }
+  return end;
+}
+
+// Browsers drop a line break directly after the opening tag of <pre>.
+void TConvertEngine::DropLineBreak() {
+  if (InPos >= InCount) NextBlock();
+  if (InBuf[InPos] == '\n') {
+    ++InPos;
+    return;
+  }
+  if (InBuf[InPos] != '\r') return;
+  ++InPos;
+  if (InPos >= InCount) NextBlock();
+  if (InBuf[InPos] == '\n') ++InPos;
+}
+
+void TConvertEngine::LineBreakInPre(unsigned char c) {
+  WriteText(*preBreak_);
+  if (c != '\r') return;
+  if (InPos >= InCount) NextBlock();
+  if (InBuf[InPos] == '\n') ++InPos;
+}
+
 void TConvertEngine::ConvertMarkup() {
   // What is kept of a name: one byte more than the longest configured name
-  // (a longer name cannot match), and enough to tell "!--" apart.
-  const std::size_t tagKeep = std::max<std::size_t>(Tags.MaxNameLength(), 3) + 1;
+  // (a longer name cannot match), and enough to tell "!--" apart. The names
+  // of [SKIP] and [PRE] count too, and the closing tag of a [PRE] name ("/"
+  // + name).
+  const std::size_t preCloseLength = PreTags.Count() > 0 ? PreTags.MaxNameLength() + 1 : 0;
+  const std::size_t tagKeep =
+      std::max({Tags.MaxNameLength(), SkipTags.MaxNameLength(), preCloseLength, std::size_t{3}}) + 1;
   const std::size_t symbolKeep = Symbols.MaxNameLength() + 1;
   name_.assign(std::max(tagKeep, symbolKeep), '\0');
+  PrepareSpecialTags();
 
   for (;;) {
-    CopyMarkupText();
+    if (preDepth_ == 0)
+      CopyMarkupText<false>();
+    else
+      CopyPreText();
     if (InPos >= InCount) {
       NextBlock();
       continue;
@@ -282,16 +435,21 @@ void TConvertEngine::ConvertMarkup() {
         name.length = 1;
         terminator = CollectName(kTagEnd, tagKeep, name);
       }
+      bool special = false;
+      std::uint64_t hash = 0;
       if (name.length <= tagKeep) {
         std::string_view text(name_.data(), name.length);
         if (text == "!--") {
           SkipComment();
           continue;
         }
-        if (const std::string* v = Tags.Find(text, NameHash(name))) WriteText(*v);
+        hash = NameHash(name);
+        if (const std::string* v = Tags.Find(text, hash)) WriteText(*v);
+        special = special_ && MayBeSpecial(hash);
       }
       if (terminator != '>') SkipPast('>');
-    } else {  // '&'
+      if (special) SpecialTag(name.length, hash, tagKeep);
+    } else if (c == '&') {
       Name name;
       unsigned char terminator = CollectName(kEntityEnd, symbolKeep, name);
       if (name.length <= symbolKeep) {
@@ -300,6 +458,8 @@ void TConvertEngine::ConvertMarkup() {
           WriteText(*v);
       }
       if (terminator != ';') WriteByte(terminator);
+    } else {  // 10 or 13, in a [PRE] element
+      LineBreakInPre(c);
     }
   }
 }

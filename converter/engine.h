@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "converter/ENotValid.h"
 #include "converter/INIFile.h"
@@ -87,8 +88,11 @@ class TConvertEngine {
   void NextBlock();  // reads the next block; raises EOF when there is none
   void WriteRun(const char* p, std::size_t n);
   // Copies the text at the read position up to the next '<', '&' or 26 or
-  // the end of the block, writing 9, 10 and 13 as blanks.
+  // the end of the block, writing 9, 10 and 13 as blanks. Inside a [PRE]
+  // element (`KeepBreaks`) it stops at 10 and 13 too and copies 9 as it is.
+  template <bool KeepBreaks>
   void CopyMarkupText();
+  [[gnu::noinline]] void CopyPreText();
   // Copies the rest of the block as the plain copy does.
   void CopyPlainText();
   // Collects name bytes, upper-cased, into name_ up to a byte of
@@ -110,6 +114,29 @@ class TConvertEngine {
   void SkipComment();
   void SkipPast(char c);
 
+  // The optional sections [SKIP] and [PRE]. A tag whose name may be listed
+  // there (its hash hits specialFilter_) is looked at after it has been
+  // handled as any tag is; the rest of the scan pays for none of this.
+  void PrepareSpecialTags();
+  // Bit (hash >> 54) of the filter's 1024.
+  bool MayBeSpecial(std::uint64_t hash) const {
+    return (specialFilter_[hash >> 60] >> ((hash >> 54) & 63)) & 1;
+  }
+  // After a tag of `length` bytes in name_ (its hash `hash`) has been handled
+  // as any tag is: opens or closes a [PRE] element, drops the content of a
+  // [SKIP] element and handles its closing tag.
+  [[gnu::noinline]] void SpecialTag(std::size_t length, std::uint64_t hash, std::size_t tagKeep);
+  // Opens or closes a [PRE] element; true when the tag is listed in [SKIP]
+  // (skipPattern_ is then ready), otherwise drops a line break that directly
+  // follows a [PRE] opening tag.
+  bool AfterSpecialTag(std::string_view name, std::uint64_t hash);
+  // Drops the bytes up to and including the next skipPattern_ (any letter
+  // case) followed by one of '>', 32, 9, 13, 10, '/'; returns that byte.
+  unsigned char SkipElement();
+  void DropLineBreak();
+  // A line break of the text inside a [PRE] element: its bytes; CR LF is one.
+  void LineBreakInPre(unsigned char c);
+
   platform::InputFile& src_;
   platform::OutputFile& dst_;
   int InCount = 0;
@@ -118,4 +145,11 @@ class TConvertEngine {
   std::unique_ptr<char[]> InBuf;
   std::unique_ptr<char[]> OutBuf;
   std::string name_;  // the bytes of the name being collected, upper-cased
+
+  bool special_ = false;  // SkipTags or PreTags has an entry
+  std::array<std::uint64_t, 16> specialFilter_{};  // bits of the hashes of their names
+  std::uint64_t preDepth_ = 0;                     // [PRE] elements open
+  const std::string* preBreak_ = nullptr;          // what a line break writes in them
+  std::string skipPattern_;                        // "</" + the skipped element's name
+  std::vector<std::size_t> skipBorder_;            // skipPattern_'s border lengths
 };

@@ -26,6 +26,17 @@ std::vector<std::string> ConfigListing(const INIArray& table) {
   return lines;
 }
 
+std::vector<std::string> TagsListing() {
+  std::vector<std::string> lines = ConfigListing(Tags);
+  for (const auto& [header, table] : {std::pair<const char*, const INIArray*>{"[SKIP]", &SkipTags},
+                                      std::pair<const char*, const INIArray*>{"[PRE]", &PreTags}}) {
+    if (table->Count() == 0) continue;
+    lines.push_back(header);
+    for (std::string& line : ConfigListing(*table)) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 TfShowConfig::TfShowConfig(QWidget* parent) : TForm(parent) {
   setObjectName("fShowConfig");
   setWindowTitle("Show Configuration");
@@ -69,17 +80,17 @@ TfShowConfig::TfShowConfig(QWidget* parent) : TForm(parent) {
   OnClick(bClose, [this](QObject* s) { bCloseClick(s); });
 }
 
-void TfShowConfig::List(const INIArray& table) {
+void TfShowConfig::List(const std::vector<std::string>& lines) {
   mmConfig->clear();
-  for (const std::string& line : ConfigListing(table))
+  for (const std::string& line : lines)
     mmConfig->appendPlainText(QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())));
   // Show the list from its first line, not where the last one was added.
   mmConfig->moveCursor(QTextCursor::Start);
   mmConfig->ensureCursorVisible();
 }
 
-void TfShowConfig::bTagsClick(QObject*) { List(Tags); }
+void TfShowConfig::bTagsClick(QObject*) { List(TagsListing()); }
 
-void TfShowConfig::bSymbolsClick(QObject*) { List(Symbols); }
+void TfShowConfig::bSymbolsClick(QObject*) { List(ConfigListing(Symbols)); }
 
 void TfShowConfig::bCloseClick(QObject*) { done(platform::mrCancel); }

@@ -15,6 +15,9 @@ class QPushButton;
 // then each byte of the Value as a decimal number (0-255), joined by ",".
 // An empty Value gives a line ending in " = ". Bytes, not decoded.
 std::vector<std::string> ConfigListing(const INIArray& table);
+// What "Show Tags" lists: Tags, then the optional sections that have entries,
+// each as its header line ("[SKIP]", "[PRE]") followed by its ConfigListing.
+std::vector<std::string> TagsListing();
 
 class TfShowConfig : public platform::TForm {
  public:
@@ -25,12 +28,12 @@ class TfShowConfig : public platform::TForm {
   QPushButton* bSymbols;
   QPushButton* bClose;
 
-  void bTagsClick(QObject* Sender);     // lists Tags
+  void bTagsClick(QObject* Sender);     // lists Tags (and [SKIP], [PRE])
   void bSymbolsClick(QObject* Sender);  // lists Symbols
   void bCloseClick(QObject* Sender);    // closes the window
 
  private:
-  void List(const INIArray& table);
+  void List(const std::vector<std::string>& lines);
 };
 
 // The window road's viewer; shown modally by the main window.

@@ -16,14 +16,41 @@ inline std::string ReferenceLookup(const INIArray& table, const std::string& nam
   return std::string();
 }
 
+inline bool ReferenceListed(const INIArray& table, const std::string& name) {
+  std::string key = UpperText(name);
+  for (const INIItem& item : table)
+    if (item.Name == key) return true;
+  return false;
+}
+
+// The place of the '<' that ends a [SKIP] element `name` at or after `from`:
+// "</" + name in any letter case, then '>', a blank, a tab, CR, LF or '/'.
+inline std::size_t ReferenceSkipEnd(const std::string& src, std::size_t from, const std::string& name) {
+  const std::string key = UpperText(name);
+  for (std::size_t i = from; i + 2 + key.size() < src.size(); ++i) {
+    if (src[i] != '<' || src[i + 1] != '/') continue;
+    if (UpperText(src.substr(i + 2, key.size())) != key) continue;
+    char t = src[i + 2 + key.size()];
+    if (t == '>' || t == ' ' || t == '\t' || t == '\r' || t == '\n' || t == '/') return i;
+  }
+  return std::string::npos;
+}
+
 inline std::string ReferenceMarkup(const std::string& src) {
   std::string out;
   std::size_t pos = 0;
+  std::size_t preDepth = 0;  // [PRE] elements open
+  std::string preBreak;      // the outermost one's bytes
   auto more = [&] { return pos < src.size(); };
   auto next = [&] { return static_cast<unsigned char>(src[pos++]); };
   while (more()) {
     unsigned char c = next();
-    if (c == 9 || c == 10 || c == 13) {
+    if (preDepth > 0 && (c == 10 || c == 13)) {
+      out += preBreak;
+      if (c == 13 && more() && src[pos] == 10) ++pos;
+    } else if (preDepth > 0 && c == 9) {
+      out += '\t';
+    } else if (c == 9 || c == 10 || c == 13) {
       out += ' ';
     } else if (c == 26) {
       out += '\r';
@@ -71,6 +98,26 @@ inline std::string ReferenceMarkup(const std::string& src) {
         std::size_t gt = src.find('>', pos);
         if (gt == std::string::npos) break;
         pos = gt + 1;
+      }
+      const bool opens = ReferenceListed(PreTags, name);
+      if (opens) {
+        if (preDepth++ == 0) preBreak = ReferenceLookup(PreTags, name);
+      } else if (preDepth > 0 && !name.empty() && name[0] == '/' &&
+                 ReferenceListed(PreTags, name.substr(1))) {
+        --preDepth;
+      }
+      if (ReferenceListed(SkipTags, name)) {
+        pos = ReferenceSkipEnd(src, pos, name);
+        if (pos == std::string::npos) break;
+        continue;
+      }
+      if (opens && more()) {  // a line break right after the opening tag goes
+        if (src[pos] == 10) {
+          ++pos;
+        } else if (src[pos] == 13) {
+          ++pos;
+          if (more() && src[pos] == 10) ++pos;
+        }
       }
     } else if (c == '&') {
       std::string name;

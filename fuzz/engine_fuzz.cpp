@@ -1,7 +1,8 @@
 // Fuzz target: the engine's markup scan and plain copy against the plain
 // byte-at-a-time versions, with reads cut at fuzzer-chosen sizes.
 //
-// Input: byte 0 picks the read sizes and the tables, the rest is the source.
+// Input: byte 0 picks the read sizes (its low three bits) and the tables (its
+// high four: empty names, long names, [SKIP], [PRE]), the rest is the source.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,8 @@ namespace {
 void LoadTables(unsigned variant) {
   Tags.Clear();
   Symbols.Clear();
+  SkipTags.Clear();
+  PreTags.Clear();
   Tags.Add({"BR", "\r\n"});
   Tags.Add({"P", "\r\n\r\n"});
   Tags.Add({"/P", "\r\n"});
@@ -33,6 +36,22 @@ void LoadTables(unsigned variant) {
   if (variant & 2) {
     Tags.Add({std::string(40, 'L'), "[long]"});
     Symbols.Add({std::string(20, 'S'), "[long]"});
+  }
+  if (variant & 4) {
+    SkipTags.Add({"SCRIPT", ""});
+    SkipTags.Add({"B", ""});     // also a tag with a value
+    SkipTags.Add({"A</A", ""});  // closing patterns that overlap themselves
+    SkipTags.Add({"A</B", ""});
+    if (variant & 1) SkipTags.Add({"", ""});
+    if (variant & 2) SkipTags.Add({std::string(30, 'K'), ""});
+  }
+  if (variant & 8) {
+    PreTags.Add({"PRE", "\r\n"});
+    PreTags.Add({"XMP", "[nl]"});
+    PreTags.Add({"B", "[b nl]"});  // in [SKIP] too when both are on
+    PreTags.Add({"PRE", "[second]"});
+    if (variant & 1) PreTags.Add({"", "[empty nl]"});
+    if (variant & 2) PreTags.Add({std::string(45, 'Q'), "[long nl]"});
   }
 }
 

@@ -30,6 +30,8 @@ void CheckTable(const INIArray& table) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Tags.Clear();
   Symbols.Clear();
+  SkipTags.Clear();
+  PreTags.Clear();
   fuzzing::MemoryFileSystem fs;
   fs.files["Orvello.INI"] = std::string(reinterpret_cast<const char*>(data), size);
   fs.readSizes = {size % 7 + 1};
@@ -40,5 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CheckTable(Tags);
   CheckTable(Symbols);
+  CheckTable(SkipTags);
+  CheckTable(PreTags);
   return 0;
 }

@@ -14,6 +14,8 @@ What goes in:
              with its UTF-8 bytes; numeric references "#NN" and "#XNN" for the
              code points 0-255, the general punctuation, currency and arrows
              blocks (dashes, quotes, ellipsis, bullet, euro, arrows).
+  [SKIP]     script and style: their content is program text, not page text.
+  [PRE]      preformatted elements keep their line breaks (as CR LF) and tabs.
 
 The program reads this file at every start, so its size is part of the cost
 of converting one page: numeric references stop at the characters pages
@@ -80,6 +82,12 @@ TAGS = [
     ("; A rule across", None),
     ("HR", CRLF + nums("-" * 40) + CRLF), ("HR/", CRLF + nums("-" * 40) + CRLF),
 ]
+
+# Elements whose content is dropped (the values are not used).
+SKIP = ["SCRIPT", "STYLE"]
+
+# Elements whose line breaks are kept: each one writes these bytes.
+PRE = [("PRE", CRLF), ("LISTING", CRLF), ("XMP", CRLF), ("TEXTAREA", CRLF)]
 
 # Code points that stand for control bytes: white space becomes a blank, as
 # the scanner treats the source's own line breaks and tabs; the others give
@@ -165,6 +173,10 @@ def main():
     ]
     for name, value in TAGS:
         lines.append(name if value is None else line(name, value))
+    lines += ["", "[SKIP]", "; The content of these elements is dropped, up to their closing tag"]
+    lines += SKIP
+    lines += ["", "[PRE]", "; Inside these elements each line break writes these bytes, a tab a tab"]
+    lines += [line(name, value) for name, value in PRE]
     lines += ["", "[SYMBOLS]"] + symbol_lines()
     data = "\r\n".join(lines).encode("ascii") + b"\r\n"
     with open(target, "wb") as f:

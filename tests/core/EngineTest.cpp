@@ -45,6 +45,8 @@ class EngineTest : public ::testing::Test {
   void TearDown() override {
     Tags.Clear();
     Symbols.Clear();
+    SkipTags.Clear();
+    PreTags.Clear();
   }
 
   // Converts `source` and returns the destination's bytes, or "error: ...".
@@ -186,6 +188,136 @@ TEST_F(EngineTest, MarkupScanDoesNotDependOnBlockBoundaries) {
           << "source: " << c.source.substr(0, 60) << " / reads of " << pattern[0];
     }
   }
+}
+
+// The optional sections: [SKIP] drops an element's content, [PRE] keeps its
+// line breaks as the entry's bytes.
+class SkipPreTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Tags.Add({"SCRIPT", "{script}"});
+    Tags.Add({"/SCRIPT", "{/script}"});
+    Tags.Add({"PRE", "{pre}"});
+    Tags.Add({"/PRE", "{/pre}"});
+    SkipTags.Add({"SCRIPT", "values are ignored"});
+    SkipTags.Add({"STYLE", ""});
+    SkipTags.Add({"A</A", ""});  // closing patterns that overlap themselves
+    SkipTags.Add({"A</B", ""});
+    PreTags.Add({"PRE", "{nl}"});
+    PreTags.Add({"XMP", "{x}"});
+    PreTags.Add({"PRE", "{second}"});
+  }
+};
+
+const std::vector<ScanCase>& SkipPreCases() {
+  // Places in the source that fall on the end of the first 16384-byte block.
+  auto padTo = [](const std::string& head, std::size_t at) {
+    return head + std::string(at - head.size(), 'x');
+  };
+  static const std::vector<ScanCase> cases = {
+      // [SKIP]
+      {"a<script>x<b>y</script>z", "a{script}{/script}z"},
+      {"a<SCRIPT src=1>x</ScRiPt>z", "a{script}{/script}z"},
+      {"<script>x</scripts>y</script>z", "{script}{/script}z"},
+      {"<script>if (a</b) x</script\n>z", "{script}{/script}z"},
+      {"<script>x</script >z", "{script}{/script}z"},
+      {"<script>x</script\r\n>z", "{script}{/script}z"},
+      {"<script>x</script/>z", "{script}z"},       // the closing tag is "/SCRIPT/"
+      {"<script>x</script\ty>z", "{script}z"},     // ... and "/SCRIPT\tY"
+      {"<script>a<</script>b", "{script}{/script}b"},
+      {"<script><!-- </script> -->x", "{script}{/script} -->x"},
+      {"<!-- <script> -->x</script>y", "x{/script}y"},
+      {"<script/>x</script>y", "x{/script}y"},      // "SCRIPT/" is not listed
+      {"<scripts>x</scripts>y", "xy"},
+      {"<style>p{}</style><script>s</script>t", "{script}{/script}t"},
+      {"<a</a>x</a</a</a>y", "y"},
+      {"<a</b>x</a</a</b>y", "y"},
+      // The end of the input inside a skipped element ends the text.
+      {"a<script>x</script", "a{script}"},
+      {"a<script>x</scrip", "a{script}"},
+      {"a<script>never closed", "a{script}"},
+      {"a<script src=1", "a{script}"},
+      {"a<script>x</", "a{script}"},
+      // [PRE]
+      {"<pre>a\r\nb\rc\nd\te</pre> f\ng\th", "{pre}a{nl}b{nl}c{nl}d\te{/pre} f g h"},
+      {"<pre>\r\na</pre>", "{pre}a{/pre}"},
+      {"<pre>\n\na</pre>", "{pre}{nl}a{/pre}"},
+      {"<pre>\r\ra</pre>", "{pre}{nl}a{/pre}"},
+      {"<pre class=x>\r\na\r\n</pre>", "{pre}a{nl}{/pre}"},
+      {"<pre>a<b>\r\n</b>&amp;\r\n</pre>", "{pre}a{b}{nl}&{nl}{/pre}"},
+      {"<pre><!-- c\n -->\na</pre>", "{pre}{nl}a{/pre}"},
+      {"<pre>&a\r\nmp;x</pre>", "{pre}x{/pre}"},
+      {"<pre>a <\r\nb</pre>", "{pre}a <\r{nl}b{/pre}"},  // '<' CR is text as usual
+      {"<pre>a\x1a\nb", "{pre}a\r{nl}b"},
+      {"<pre>a</pre\n>b\nc", "{pre}a{/pre}b c"},
+      {"<PRE>a\n</Pre>b\n", "{pre}a{nl}{/pre}b "},
+      {"<xmp>a\nb</xmp>c\nd", "a{x}bc d"},
+      // Nested elements: the outermost one's bytes, until the last closes.
+      {"<pre>a<pre>\nb</pre>c\nd</pre>e\nf", "{pre}a{pre}b{/pre}c{nl}d{/pre}e f"},
+      {"<pre>a<xmp>b\nc</xmp>d\ne</pre>f\n", "{pre}ab{nl}cd{nl}e{/pre}f "},
+      // Unclosed, stray closing tags, the end of the input.
+      {"<pre>a\nb", "{pre}a{nl}b"},
+      {"a\n</pre>b\nc", "a {/pre}b c"},
+      {"<pre>a\r", "{pre}a{nl}"},
+      {"<pre>", "{pre}"},
+      {"<pre>\r", "{pre}"},
+      {"<pre", ""},  // a tag name cut off by the end goes, as ever
+      // Both.
+      {"<pre>a<script>\n</script>\nb</pre>", "{pre}a{script}{/script}{nl}b{/pre}"},
+      // Block boundaries: "</script" ends the first block, its '>' begins the second...
+      {padTo("<script>", 16384 - 8) + "</script>z", "{script}{/script}z"},
+      {padTo("<script>", 16384 - 2) + "</script>z", "{script}{/script}z"},
+      {padTo("<script>", 16384 - 1) + "</script>z", "{script}{/script}z"},
+      // ...a CR ends it and its LF begins the next, in the text and after the tag.
+      {padTo("<pre>", 16383) + "\r\nz", "{pre}" + std::string(16378, 'x') + "{nl}z"},
+      {padTo("<pre>", 16379) + "<pre>\r\nz", "{pre}" + std::string(16374, 'x') + "{pre}z"},
+      {padTo("<pre>", 16378) + "<pre>\r\nz", "{pre}" + std::string(16373, 'x') + "{pre}z"},
+  };
+  return cases;
+}
+
+TEST_F(SkipPreTest, ScanDoesNotDependOnBlockBoundaries) {
+  for (std::vector<std::size_t> pattern :
+       {std::vector<std::size_t>{16384}, {1}, {2}, {3}, {1, 7}, {5, 1, 16384}}) {
+    for (const ScanCase& c : SkipPreCases()) {
+      FaultFileSystem fs(platform::RealFileSystem());
+      fs.faults.shortReads = pattern;
+      EXPECT_EQ(Convert(c.source, cmMarkup, fs), Out(c.text))
+          << "source: " << c.source.substr(0, 60) << " / reads of " << pattern[0];
+    }
+  }
+}
+
+// Without the sections the same sources convert as any tag does.
+TEST_F(SkipPreTest, EmptySectionsChangeNothing) {
+  SkipTags.Clear();
+  PreTags.Clear();
+  EXPECT_EQ(Convert("<script>a\r\nb</script>"), Out("{script}a  b{/script}"));
+  EXPECT_EQ(Convert("<pre>\na\tb</pre>"), Out("{pre} a b{/pre}"));
+}
+
+// A skipped element keeps nothing of what it drops: its content costs no
+// memory and no output, however long.
+TEST_F(SkipPreTest, LongSkippedContent) {
+  std::string content;
+  for (int i = 0; i < 20000; ++i) content += "</scrip<</SCRIPTS>< / ";
+  FaultFileSystem fs(platform::RealFileSystem());
+  EXPECT_EQ(Convert("<script>" + content + "</script>z", cmMarkup, fs), Out("{script}{/script}z"));
+  EXPECT_EQ(fs.writes, (std::vector<std::size_t>{18, 2}));
+}
+
+// The default configuration drops scripts and styles and keeps the lines of
+// preformatted text.
+TEST_F(EngineTest, DefaultConfigurationGivesTextWorthReading) {
+  Tags.Clear();
+  Symbols.Clear();
+  LoadINIFile(ORV_DEFAULT_INI);
+  EXPECT_EQ(Convert("<html><head><title>T</title><style>p { color: red }</style>"
+                    "<script>if (a < b) x = \"</scripts>\";</SCRIPT></head>"
+                    "<body><p>Hello &amp; bye</p><pre>\nline 1\r\n\tline 2\n</pre>after\nall"
+                    "<textarea>\r\na\nb</textarea></body>"),
+            "T\r\n\r\nHello & bye\r\n\r\nline 1\r\n\tline 2\r\n\r\nafter alla\r\nb\r\n");
 }
 
 TEST_F(EngineTest, PlainCopy) {

@@ -31,11 +31,10 @@ class LoadINIFileTest : public ::testing::Test {
   void SetUp() override {
     Tags.Clear();
     Symbols.Clear();
+    SkipTags.Clear();
+    PreTags.Clear();
   }
-  void TearDown() override {
-    Tags.Clear();
-    Symbols.Clear();
-  }
+  void TearDown() override { SetUp(); }
 
   // Loads `bytes` from a file; returns the error text, or "" on success.
   std::string Load(const std::string& bytes, platform::FileSystem& fs) {
@@ -125,6 +124,34 @@ TEST_F(LoadINIFileTest, ResultDoesNotDependOnReadSizes) {
       EXPECT_EQ(Listing(Tags), c.tags) << c.name << " / reads of " << pattern[0];
       EXPECT_EQ(Listing(Symbols), c.symbols) << c.name << " / reads of " << pattern[0];
     }
+  }
+}
+
+// "[SKIP]" and "[PRE]" are headers like "[TAGS]": each chooses its table.
+TEST_F(LoadINIFileTest, SkipAndPreSections) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string tags, skip, pre, error;
+  };
+  const Case cases[] = {
+      {"both sections", "[SKIP]\r\nscript\r\nstyle = 1 ; values unused\r\n[PRE]\r\npre = 13, 10\r\n",
+       "", "SCRIPT=|STYLE=1|", "PRE=13,10|", ""},
+      {"lower case and blanks", " [skip] \r\nA\r\n\t[pre]\rB=$20", "", "A=|", "B=32|", ""},
+      {"sections repeat and append",
+       "[TAGS]\r\nA=1\r\n[SKIP]\r\nS\r\n[TAGS]\r\nB=2\r\n[PRE]\r\nP=10\r\n[SKIP]\r\nT\r\n",
+       "A=1|B=2|", "S=|T=|", "P=10|", ""},
+      {"entry before the first header", "x=1\r\n[SKIP]\r\nS\r\n", "", "", "", "Invalid format of INI file"},
+      {"header with a comment is an entry", "[PRE]\r\n[SKIP] ; c\r\n", "", "", "[SKIP]=|", ""},
+      {"no such header", "[TAGS]\r\n[SKIPS]\r\n[PRE ]\r\n", "[SKIPS]=|[PRE ]=|", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    EXPECT_EQ(Load(c.file), c.error) << c.name;
+    EXPECT_EQ(Listing(Tags), c.tags) << c.name;
+    EXPECT_EQ(Listing(Symbols), "") << c.name;
+    EXPECT_EQ(Listing(SkipTags), c.skip) << c.name;
+    EXPECT_EQ(Listing(PreTags), c.pre) << c.name;
   }
 }
 

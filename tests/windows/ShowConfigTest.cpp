@@ -42,6 +42,7 @@ class ShowConfigTest : public QObject {
   void listing();
   void controlsAsDesigned();
   void tagsThenSymbolsReplaceTheList();
+  void optionalSectionsFollowTheTags();
   void emptyTableLeavesTheBoxEmpty();
   void longListShownFromItsFirstLine();
   void listKeptAcrossClosingAndOpening();
@@ -102,6 +103,22 @@ void ShowConfigTest::tagsThenSymbolsReplaceTheList() {
   // Nothing listed changes the tables.
   QCOMPARE(Tags.Count(), std::size_t(2));
   QCOMPARE(Symbols.Count(), std::size_t(1));
+}
+
+void ShowConfigTest::optionalSectionsFollowTheTags() {
+  Tags.Add({"BR", "\r\n"});
+  PreTags.Add({"PRE", "\r\n"});
+  PreTags.Add({"XMP", ""});
+  Symbols.Add({"AMP", "&"});
+  TfShowConfig form;
+  form.bTags->click();
+  QCOMPARE(Shown(form.mmConfig), (QStringList{"BR = 13,10", "[PRE]", "PRE = 13,10", "XMP = "}));
+  SkipTags.Add({"SCRIPT", ""});
+  form.bTags->click();
+  QCOMPARE(Shown(form.mmConfig),
+           (QStringList{"BR = 13,10", "[SKIP]", "SCRIPT = ", "[PRE]", "PRE = 13,10", "XMP = "}));
+  form.bSymbols->click();
+  QCOMPARE(Shown(form.mmConfig), (QStringList{"AMP = 38"}));
 }
 
 void ShowConfigTest::emptyTableLeavesTheBoxEmpty() {

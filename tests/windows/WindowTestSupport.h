@@ -44,6 +44,8 @@ inline QByteArray ReadFile(const QString& path) {
 inline void ClearTables() {
   Tags.Clear();
   Symbols.Clear();
+  SkipTags.Clear();
+  PreTags.Clear();
 }
 
 // Object names of the controls that Tab visits, in order, from the first.
