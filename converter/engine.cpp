@@ -46,15 +46,19 @@ constexpr ByteSet kLiteralAfterLt = MakeLiteralAfterLt();
 
 }  // namespace
 
-std::string FindTag(std::string_view Key) {
-  const std::string* v = Tags.Find(UpperText(Key));
-  return v ? *v : std::string();
+namespace {
+
+std::string FindIn(const INIArray& table, std::string_view Key) {
+  const std::string key = UpperText(Key);
+  std::string_view value;
+  return table.Lookup(key, INIArray::HashName(key), value) ? std::string(value) : std::string();
 }
 
-std::string FindSymbol(std::string_view Key) {
-  const std::string* v = Symbols.Find(UpperText(Key));
-  return v ? *v : std::string();
-}
+}  // namespace
+
+std::string FindTag(std::string_view Key) { return FindIn(Tags, Key); }
+
+std::string FindSymbol(std::string_view Key) { return FindIn(Symbols, Key); }
 
 std::string_view PathExtension(std::string_view path) {
   std::size_t dot = path.rfind('.');
@@ -291,16 +295,17 @@ void TConvertEngine::ConvertMarkup() {
           SkipComment();
           continue;
         }
-        if (const std::string* v = Tags.Find(text, NameHash(name))) WriteText(*v);
+        std::string_view value;
+        if (Tags.Lookup(text, NameHash(name), value)) WriteText(value);
       }
       if (terminator != '>') SkipPast('>');
     } else {  // '&'
       Name name;
       unsigned char terminator = CollectName(kEntityEnd, symbolKeep, name);
       if (name.length <= symbolKeep) {
-        if (const std::string* v =
-                Symbols.Find(std::string_view(name_.data(), name.length), NameHash(name)))
-          WriteText(*v);
+        std::string_view value;
+        if (Symbols.Lookup(std::string_view(name_.data(), name.length), NameHash(name), value))
+          WriteText(value);
       }
       if (terminator != ';') WriteByte(terminator);
     }
