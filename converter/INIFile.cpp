@@ -169,7 +169,7 @@ class EntryReader {
     bool waiting = false;  // carry_ holds a line whose CR ended the last block
     for (;;) {
       std::size_t count = Fill();
-      char* p = buf_.data();
+      char* p = buf_.get();
       char* end = p + count;
       rest_ = unread_ + count;
       if (waiting) {
@@ -224,10 +224,10 @@ class EntryReader {
   std::size_t Fill() {
     if (ended_) return 0;
     std::size_t got = 0;
-    if (!file_.Read(buf_.data(), buf_.size(), got)) throw ENotValid("Can't read .INI file!");
+    if (!file_.Read(buf_.get(), kBlockSize, got)) throw ENotValid("Can't read .INI file!");
     unread_ = unread_ > got ? unread_ - got : 0;
-    if (const void* stop = std::memchr(buf_.data(), 26, got)) {
-      got = static_cast<std::size_t>(static_cast<const char*>(stop) - buf_.data());
+    if (const void* stop = std::memchr(buf_.get(), 26, got)) {
+      got = static_cast<std::size_t>(static_cast<const char*>(stop) - buf_.get());
       ended_ = true;
     }
     if (got == 0) ended_ = true;
@@ -310,7 +310,10 @@ class EntryReader {
   platform::InputFile& file_;
   std::uint64_t unread_;    // bytes of the file not read yet, as far as known
   std::uint64_t rest_ = 0;  // bytes from the line at hand to the end, as far as known
-  std::array<char, 16384> buf_;
+  static constexpr std::size_t kBlockSize = 16384;
+  // On the heap, not the stack: once the loader is done, the engine's input
+  // buffer of the same size gets this memory, already in place.
+  std::unique_ptr<char[]> buf_{new char[kBlockSize]};
   std::string carry_;  // a line that runs past the end of a block
   INIArray* current_ = nullptr;
   INIArray* sized_[std::size(kSections)] = {};
