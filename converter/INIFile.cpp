@@ -32,29 +32,43 @@ std::string UpperText(std::string_view text) {
 
 namespace {
 
-void AppendLength(std::string& bytes, std::size_t n) {
+// A length takes at most this many bytes in a record.
+constexpr std::size_t kMostLengthBytes = (sizeof(std::size_t) * 8 + 6) / 7;
+
+char* PutLength(char* p, std::size_t n) {
   while (n >= 0x80) {
-    bytes.push_back(static_cast<char>(0x80 | (n & 0x7F)));
+    *p++ = static_cast<char>(0x80 | (n & 0x7F));
     n >>= 7;
   }
-  bytes.push_back(static_cast<char>(n));
+  *p++ = static_cast<char>(n);
+  return p;
 }
 
 }  // namespace
 
 void INIArray::Add(std::string_view name, std::string_view value) {
+  const std::size_t most = name.size() + value.size() + 2 * kMostLengthBytes;
   // The index holds record offsets in 32 bits.
-  if (bytes_.size() + name.size() + value.size() + 20 >= std::numeric_limits<std::uint32_t>::max())
+  if (most >= std::numeric_limits<std::uint32_t>::max() - size_)
     throw std::length_error("configuration table too large");
-  AppendLength(bytes_, name.size());
-  bytes_.append(name);
-  AppendLength(bytes_, value.size());
-  bytes_.append(value);
+  if (capacity_ - size_ < most) Reserve(std::max(most, capacity_));
+  char* p = PutLength(bytes_.get() + size_, name.size());
+  std::memcpy(p, name.data(), name.size());
+  p = PutLength(p + name.size(), value.size());
+  std::memcpy(p, value.data(), value.size());
+  size_ = static_cast<std::size_t>(p + value.size() - bytes_.get());
   ++count_;
   if (name.size() > maxNameLength_) maxNameLength_ = name.size();
 }
 
-void INIArray::Reserve(std::size_t bytes) { bytes_.reserve(bytes_.size() + bytes); }
+void INIArray::Reserve(std::size_t bytes) {
+  if (capacity_ - size_ >= bytes) return;
+  // Left uninitialised: room that is never written costs no memory.
+  std::unique_ptr<char[]> grown(new char[size_ + bytes]);
+  if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
+  bytes_ = std::move(grown);
+  capacity_ = size_ + bytes;
+}
 
 void INIArray::IndexRest() const {
   // Size the index once for every record not indexed yet, then add them in
@@ -73,7 +87,7 @@ void INIArray::IndexRest() const {
     }
   }
   const std::size_t mask = slotCount - 1;
-  while (indexed_ < bytes_.size()) {
+  while (indexed_ < size_) {
     RecordView record = Record(indexed_);
     std::size_t slot = SlotOf(HashName(record.name), mask);
     for (;; slot = (slot + 1) & mask) {
@@ -91,7 +105,7 @@ void INIArray::IndexRest() const {
 }
 
 const std::vector<INIItem>& INIArray::Items() const {
-  while (itemsEnd_ < bytes_.size()) {
+  while (itemsEnd_ < size_) {
     RecordView record = Record(itemsEnd_);
     items_.push_back(INIItem{std::string(record.name), std::string(record.value)});
     starts_.push_back(itemsEnd_);
@@ -266,14 +280,18 @@ class EntryReader {
     for (char* p = value; p < end;) {
       while (p < end && IsBlank(*p)) ++p;
       char* token = p;
-      // The common token, up to three digits right before the ',' or the end,
-      // is converted as it is scanned; any other goes to ValueByte.
-      unsigned digits = 0;
-      while (p < end && p - token < 4 && static_cast<unsigned char>(*p - '0') < 10)
-        digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+      // The common token, one to three digits right before the ',' or the
+      // end, is converted as it is scanned; any other goes to ValueByte.
+      unsigned number = 0;
+      for (int digits = 0; digits < 3 && p < end; ++digits) {
+        unsigned digit = static_cast<unsigned char>(*p - '0');
+        if (digit > 9) break;
+        number = number * 10 + digit;
+        ++p;
+      }
       int byte;
-      if (p > token && p - token < 4 && (p == end || *p == ',')) {
-        byte = digits <= 255 ? static_cast<int>(digits) : -1;
+      if (p > token && (p == end || *p == ',')) {
+        byte = number <= 255 ? static_cast<int>(number) : -1;
       } else {
         while (p < end && *p != ',') ++p;
         char* tokenEnd = p;

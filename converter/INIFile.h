@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,7 +118,7 @@ class INIArray {
     std::size_t next;  // where the following record begins
   };
   RecordView Record(std::size_t at) const {
-    const char* base = bytes_.data();
+    const char* base = bytes_.get();
     std::size_t nameLength = ReadLength(base, at);
     std::string_view name(base + at, nameLength);
     at += nameLength;
@@ -136,7 +137,7 @@ class INIArray {
   }
   // 1 + the offset of the first record named `upperKey`, or 0.
   std::size_t RecordOf(std::string_view upperKey, std::uint64_t hash) const {
-    if (indexed_ < bytes_.size()) IndexRest();
+    if (indexed_ < size_) IndexRest();
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = SlotOf(hash, mask);; slot = (slot + 1) & mask) {
       std::uint32_t at = slots_[slot];
@@ -149,13 +150,16 @@ class INIArray {
   void IndexRest() const;
   const std::vector<INIItem>& Items() const;
 
-  std::string bytes_;  // the records, in file order
+  // The records, in file order: size_ bytes used of capacity_.
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
   std::size_t count_ = 0;
   std::size_t maxNameLength_ = 0;
   // Open addressing, at most half full: 1 + a record's offset, 0 for none.
   // Always at least one empty slot, so a probe ends.
   mutable std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(1, 0);
-  mutable std::size_t indexed_ = 0;  // bytes_ up to here are indexed
+  mutable std::size_t indexed_ = 0;  // records up to this offset are indexed
   mutable std::size_t indexedCount_ = 0;  // records indexed
   mutable std::size_t names_ = 0;    // distinct names in slots_
   mutable std::vector<INIItem> items_;       // the first items_.size() entries as INIItems
