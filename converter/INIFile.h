@@ -74,12 +74,29 @@ class INIArray {
   const std::string* Find(std::string_view upperKey) const;
   // The same without making INIItem objects, for the conversion engine:
   // true and the value when found. `hash` is the key's HashName.
-  bool Lookup(std::string_view upperKey, std::uint64_t hash, std::string_view& value) const {
+  [[gnu::always_inline]] bool Lookup(std::string_view upperKey, std::uint64_t hash,
+                                     std::string_view& value) const {
     if (upperKey.size() > maxNameLength_) return false;
-    std::size_t at = RecordOf(upperKey, hash);
-    if (at == 0) return false;
-    value = Record(at - 1).value;
-    return true;
+    if (indexed_ < size_) IndexRest();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = SlotOf(hash, mask);; slot = (slot + 1) & mask) {
+      const std::uint32_t at = slots_[slot];
+      if (at == 0) return false;
+      const char* record = bytes_.get() + (at - 1);
+      const std::size_t n = static_cast<unsigned char>(record[0]);
+      if (n < 0x80) {  // a name shorter than 128 bytes: its length is one byte
+        if (n != upperKey.size() || !SameBytes(record + 1, upperKey.data(), n)) continue;
+        std::size_t next = 1 + n;
+        const std::size_t m = static_cast<unsigned char>(record[next]);
+        value = m < 0x80 ? std::string_view(record + next + 1, m) : Record(at - 1).value;
+        return true;
+      }
+      RecordView whole = Record(at - 1);
+      if (whole.name == upperKey) {
+        value = whole.value;
+        return true;
+      }
+    }
   }
 
   // The length of the longest Name in the table (0 for an empty table). A key
@@ -143,6 +160,12 @@ class INIArray {
       std::uint32_t at = slots_[slot];
       if (at == 0 || Record(at - 1).name == upperKey) return at;
     }
+  }
+  // Names are short: a loop beats a call to memcmp.
+  static bool SameBytes(const char* a, const char* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
   }
   static std::size_t SlotOf(std::uint64_t hash, std::size_t mask) { return (hash ^ (hash >> 29)) & mask; }
   // Indexes the records added since the last lookup, the index sized once

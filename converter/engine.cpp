@@ -110,7 +110,29 @@ void TConvertEngine::FlushOutput() {
   }
 }
 
-void TConvertEngine::WriteText(std::string_view s) { WriteRun(s.data(), s.size()); }
+void TConvertEngine::WriteText(std::string_view s) {
+  // Most replacements are a few bytes that fit before the flush limit: copied
+  // here without a call, as two fixed-size copies that may overlap.
+  const std::size_t n = s.size();
+  char* out = OutBuf.get() + OutCount;
+  const char* in = s.data();
+  if (n <= 16 && static_cast<int>(n) <= FlushLimit - OutCount) {
+    if (n >= 8) {
+      std::memcpy(out, in, 8);
+      std::memcpy(out + n - 8, in + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(out, in, 4);
+      std::memcpy(out + n - 4, in + n - 4, 4);
+    } else if (n > 0) {
+      out[0] = in[0];
+      out[n / 2] = in[n / 2];
+      out[n - 1] = in[n - 1];
+    }
+    OutCount += static_cast<int>(n);
+    return;
+  }
+  WriteRun(in, n);
+}
 
 void TConvertEngine::Finish() {
   if (OutCount == 0) return;  // nothing produced: not even the CR LF
