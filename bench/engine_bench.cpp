@@ -61,12 +61,16 @@ int main(int argc, char** argv) {
   }, dest, runs);
   double convert = Seconds([&] { ConvertFile(source, dest, cmMarkup, platform::RealFileSystem()); }, dest, runs);
   const double outMb = static_cast<double>(std::filesystem::file_size(dest)) / 1e6;
+  // The same reads and writes with next to no work between them: what the
+  // block sizes alone cost, the floor of any scan.
+  double plain = Seconds([&] { ConvertFile(source, dest, cmPlain, platform::RealFileSystem()); }, dest, runs);
   std::filesystem::remove(dest);
 
   std::printf("source: %s (%.1f MB), tables: %zu tags, %zu symbols, best of %d runs\n",
               source.c_str(), mb, Tags.Count(), Symbols.Count(), runs);
   std::printf("cat            %8.1f MB/s  (%.3f s)\n", mb / cat, cat);
   std::printf("ConvertFile    %8.1f MB/s  (%.3f s, %.1f MB out)\n", mb / convert, convert, outMb);
+  std::printf("plain copy     %8.1f MB/s  (%.3f s; the same block reads and piece writes)\n", mb / plain, plain);
   std::printf("ratio          %8.1f %% of cat\n", 100.0 * cat / convert);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,51 +48,128 @@ struct INIItem {
   std::string Value;
 };
 
-// The entries of one table in file order, duplicates included. Lookups go
-// through an index of the first entry of each name, so they cost the same
+// The entries of one table in file order, duplicates included.
+//
+// The entries are kept as records in one block of bytes (each name and its
+// value, with their lengths), so that filling a table of thousands of entries
+// takes a few allocations and touches little memory: a command-line run
+// builds the tables at every start. Lookups go through an index of the first
+// entry of each name, built when the first lookup comes, so they cost the same
 // whatever the size of the table and still return what a scan from the first
-// entry would.
+// entry would. The entries as INIItem objects (operator[], begin/end, Find's
+// pointer) are made the first time they are asked for, and kept.
 class INIArray {
  public:
-  void Add(INIItem item);
+  void Add(const INIItem& item) { Add(item.Name, item.Value); }
+  void Add(std::string_view name, std::string_view value);
   void Clear();
+  // Makes room for `bytes` more bytes of names and values, so that adding
+  // them moves nothing. Contents and lookups stay as they are.
+  void Reserve(std::size_t bytes);
 
-  std::size_t Count() const { return items_.size(); }
-  const INIItem& operator[](std::size_t i) const { return items_[i]; }
-  std::vector<INIItem>::const_iterator begin() const { return items_.begin(); }
-  std::vector<INIItem>::const_iterator end() const { return items_.end(); }
+  std::size_t Count() const { return count_; }
+  const INIItem& operator[](std::size_t i) const { return Items()[i]; }
+  std::vector<INIItem>::const_iterator begin() const { return Items().begin(); }
+  std::vector<INIItem>::const_iterator end() const { return Items().end(); }
 
   // The value of the first entry whose Name equals `upperKey` byte for byte,
   // or nullptr. The key must already be upper-cased.
-  const std::string* Find(std::string_view upperKey) const { return Find(upperKey, HashName(upperKey)); }
-  // The same with the key's HashName (converter/NameHash.h), for callers
-  // that hash while they read.
-  const std::string* Find(std::string_view upperKey, std::uint64_t hash) const;
+  const std::string* Find(std::string_view upperKey) const;
+  // The same without making INIItem objects, for the conversion engine:
+  // true and the value when found. `hash` is the key's HashName.
+  [[gnu::always_inline]] bool Lookup(std::string_view upperKey, std::uint64_t hash,
+                                     std::string_view& value) const {
+    if (upperKey.size() > maxNameLength_) return false;
+    if (indexed_ < size_) IndexRest();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = SlotOf(hash, mask);; slot = (slot + 1) & mask) {
+      const std::uint32_t at = slots_[slot];
+      if (at == 0) return false;
+      const char* record = bytes_.get() + (at - 1);
+      const std::size_t n = static_cast<unsigned char>(record[0]);
+      if (n < 0x80) {  // a name shorter than 128 bytes: its length is one byte
+        if (n != upperKey.size() || !SameBytes(record + 1, upperKey.data(), n)) continue;
+        std::size_t next = 1 + n;
+        const std::size_t m = static_cast<unsigned char>(record[next]);
+        value = m < 0x80 ? std::string_view(record + next + 1, m) : Record(at - 1).value;
+        return true;
+      }
+      RecordView whole = Record(at - 1);
+      if (whole.name == upperKey) {
+        value = whole.value;
+        return true;
+      }
+    }
+  }
 
   // The length of the longest Name in the table (0 for an empty table). A key
   // longer than this cannot match.
   std::size_t MaxNameLength() const { return maxNameLength_; }
 
  private:
-  std::size_t SlotOf(std::uint64_t hash) const { return (hash ^ (hash >> 29)) & (slots_.size() - 1); }
-  void Rehash(std::size_t slotCount);
-
-  std::vector<INIItem> items_;
-  // Open addressing: 1 + the index of the first entry of a name, 0 for none.
-  std::vector<std::uint32_t> slots_;
-  std::vector<std::uint64_t> hashes_;  // HashName of each entry's Name
-  std::size_t names_ = 0;              // distinct names in slots_
-  std::size_t maxNameLength_ = 0;
-};
-
-inline const std::string* INIArray::Find(std::string_view upperKey, std::uint64_t hash) const {
-  if (upperKey.size() > maxNameLength_ || slots_.empty()) return nullptr;
-  for (std::size_t slot = SlotOf(hash);; slot = (slot + 1) & (slots_.size() - 1)) {
-    std::uint32_t entry = slots_[slot];
-    if (entry == 0) return nullptr;
-    if (hashes_[entry - 1] == hash && items_[entry - 1].Name == upperKey) return &items_[entry - 1].Value;
+  // One record: the name's length, the name, the value's length, the value;
+  // a length is written seven bits a byte, lowest first, the high bit set on
+  // every byte but the last.
+  struct RecordView {
+    std::string_view name;
+    std::string_view value;
+    std::size_t next;  // where the following record begins
+  };
+  RecordView Record(std::size_t at) const {
+    const char* base = bytes_.get();
+    std::size_t nameLength = ReadLength(base, at);
+    std::string_view name(base + at, nameLength);
+    at += nameLength;
+    std::size_t valueLength = ReadLength(base, at);
+    return {name, std::string_view(base + at, valueLength), at + valueLength};
   }
-}
+  static std::size_t ReadLength(const char* base, std::size_t& at) {
+    std::size_t n = static_cast<unsigned char>(base[at++]);
+    if (n < 0x80) return n;
+    n &= 0x7F;
+    for (int shift = 7;; shift += 7) {
+      std::size_t b = static_cast<unsigned char>(base[at++]);
+      n |= (b & 0x7F) << shift;
+      if (b < 0x80) return n;
+    }
+  }
+  // 1 + the offset of the first record named `upperKey`, or 0.
+  std::size_t RecordOf(std::string_view upperKey, std::uint64_t hash) const {
+    if (indexed_ < size_) IndexRest();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = SlotOf(hash, mask);; slot = (slot + 1) & mask) {
+      std::uint32_t at = slots_[slot];
+      if (at == 0 || Record(at - 1).name == upperKey) return at;
+    }
+  }
+  // Names are short: a loop beats a call to memcmp.
+  static bool SameBytes(const char* a, const char* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  static std::size_t SlotOf(std::uint64_t hash, std::size_t mask) { return (hash ^ (hash >> 29)) & mask; }
+  // Indexes the records added since the last lookup, the index sized once
+  // for all of them.
+  void IndexRest() const;
+  const std::vector<INIItem>& Items() const;
+
+  // The records, in file order: size_ bytes used of capacity_.
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  std::size_t count_ = 0;
+  std::size_t maxNameLength_ = 0;
+  // Open addressing, at most half full: 1 + a record's offset, 0 for none.
+  // Always at least one empty slot, so a probe ends.
+  mutable std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(1, 0);
+  mutable std::size_t indexed_ = 0;  // records up to this offset are indexed
+  mutable std::size_t indexedCount_ = 0;  // records indexed
+  mutable std::size_t names_ = 0;    // distinct names in slots_
+  mutable std::vector<INIItem> items_;       // the first items_.size() entries as INIItems
+  mutable std::vector<std::size_t> starts_;  // and where their records begin
+  mutable std::size_t itemsEnd_ = 0;         // where the next record to make an INIItem of begins
+};
 
 // The tables of the process, filled by LoadINIFile and only read afterwards.
 extern INIArray Tags;

@@ -52,15 +52,19 @@ constexpr ByteSet kLiteralAfterLt = MakeLiteralAfterLt();
 
 }  // namespace
 
-std::string FindTag(std::string_view Key) {
-  const std::string* v = Tags.Find(UpperText(Key));
-  return v ? *v : std::string();
+namespace {
+
+std::string FindIn(const INIArray& table, std::string_view Key) {
+  const std::string key = UpperText(Key);
+  std::string_view value;
+  return table.Lookup(key, HashName(key), value) ? std::string(value) : std::string();
 }
 
-std::string FindSymbol(std::string_view Key) {
-  const std::string* v = Symbols.Find(UpperText(Key));
-  return v ? *v : std::string();
-}
+}  // namespace
+
+std::string FindTag(std::string_view Key) { return FindIn(Tags, Key); }
+
+std::string FindSymbol(std::string_view Key) { return FindIn(Symbols, Key); }
 
 std::string_view PathExtension(std::string_view path) { return platform::ExtensionOf(path); }
 
@@ -107,7 +111,29 @@ void TConvertEngine::FlushOutput() {
   }
 }
 
-void TConvertEngine::WriteText(std::string_view s) { WriteRun(s.data(), s.size()); }
+void TConvertEngine::WriteText(std::string_view s) {
+  // Most replacements are a few bytes that fit before the flush limit: copied
+  // here without a call, as two fixed-size copies that may overlap.
+  const std::size_t n = s.size();
+  char* out = OutBuf.get() + OutCount;
+  const char* in = s.data();
+  if (n <= 16 && static_cast<int>(n) <= FlushLimit - OutCount) {
+    if (n >= 8) {
+      std::memcpy(out, in, 8);
+      std::memcpy(out + n - 8, in + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(out, in, 4);
+      std::memcpy(out + n - 4, in + n - 4, 4);
+    } else if (n > 0) {
+      out[0] = in[0];
+      out[n / 2] = in[n / 2];
+      out[n - 1] = in[n - 1];
+    }
+    OutCount += static_cast<int>(n);
+    return;
+  }
+  WriteRun(in, n);
+}
 
 void TConvertEngine::Finish() {
   if (OutCount == 0) return;  // nothing produced: not even the CR LF
@@ -260,7 +286,7 @@ void TConvertEngine::SkipPast(char c) {
 void TConvertEngine::PrepareSpecialTags() {
   special_ = SkipTags.Count() > 0 || PreTags.Count() > 0;
   auto mark = [this](std::string_view name) {
-    const std::uint64_t hash = INIArray::HashName(name);
+    const std::uint64_t hash = HashName(name);
     specialFilter_[hash >> 60] |= std::uint64_t{1} << ((hash >> 54) & 63);
   };
   for (const INIItem& item : SkipTags) mark(item.Name);
@@ -275,15 +301,16 @@ void TConvertEngine::PrepareSpecialTags() {
 
 bool TConvertEngine::AfterSpecialTag(std::string_view name, std::uint64_t hash) {
   bool opens = false;
-  if (const std::string* v = PreTags.Find(name, hash)) {
+  std::string_view value;
+  if (PreTags.Lookup(name, hash, value)) {
     // Nested elements count; the outermost one's bytes stay in use.
-    if (preDepth_++ == 0) preBreak_ = v;
+    if (preDepth_++ == 0) preBreak_ = value;
     opens = true;
   } else if (preDepth_ > 0 && !name.empty() && name.front() == '/' &&
-             PreTags.Find(name.substr(1)) != nullptr) {
+             PreTags.Lookup(name.substr(1), HashName(name.substr(1)), value)) {
     --preDepth_;
   }
-  if (SkipTags.Find(name, hash) != nullptr) {
+  if (SkipTags.Lookup(name, hash, value)) {
     skipPattern_.assign("</");
     skipPattern_.append(name);
     // Knuth-Morris-Pratt: where a partial match goes on after a mismatch,
@@ -325,8 +352,8 @@ void TConvertEngine::SpecialTag(std::size_t length, std::uint64_t hash, std::siz
     bool special = false;
     if (name.length <= tagKeep) {
       hash = NameHash(name);
-      if (const std::string* v = Tags.Find(std::string_view(name_.data(), name.length), hash))
-        WriteText(*v);
+      std::string_view value;
+      if (Tags.Lookup(std::string_view(name_.data(), name.length), hash, value)) WriteText(value);
       special = MayBeSpecial(hash);
     }
     if (terminator != '>') SkipPast('>');
@@ -384,7 +411,7 @@ void TConvertEngine::DropLineBreak() {
 }
 
 void TConvertEngine::LineBreakInPre(unsigned char c) {
-  WriteText(*preBreak_);
+  WriteText(preBreak_);
   if (c != '\r') return;
   if (InPos >= InCount) NextBlock();
   if (InBuf[InPos] == '\n') ++InPos;
@@ -444,7 +471,8 @@ void TConvertEngine::ConvertMarkup() {
           continue;
         }
         hash = NameHash(name);
-        if (const std::string* v = Tags.Find(text, hash)) WriteText(*v);
+        std::string_view value;
+        if (Tags.Lookup(text, hash, value)) WriteText(value);
         special = special_ && MayBeSpecial(hash);
       }
       if (terminator != '>') SkipPast('>');
@@ -453,9 +481,9 @@ void TConvertEngine::ConvertMarkup() {
       Name name;
       unsigned char terminator = CollectName(kEntityEnd, symbolKeep, name);
       if (name.length <= symbolKeep) {
-        if (const std::string* v =
-                Symbols.Find(std::string_view(name_.data(), name.length), NameHash(name)))
-          WriteText(*v);
+        std::string_view value;
+        if (Symbols.Lookup(std::string_view(name_.data(), name.length), NameHash(name), value))
+          WriteText(value);
       }
       if (terminator != ';') WriteByte(terminator);
     } else {  // 10 or 13, in a [PRE] element

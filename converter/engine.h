@@ -149,7 +149,7 @@ class TConvertEngine {
   bool special_ = false;  // SkipTags or PreTags has an entry
   std::array<std::uint64_t, 16> specialFilter_{};  // bits of the hashes of their names
   std::uint64_t preDepth_ = 0;                     // [PRE] elements open
-  const std::string* preBreak_ = nullptr;          // what a line break writes in them
+  std::string_view preBreak_;                      // what a line break writes in them
   std::string skipPattern_;                        // "</" + the skipped element's name
   std::vector<std::size_t> skipBorder_;            // skipPattern_'s border lengths
 };

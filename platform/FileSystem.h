@@ -31,6 +31,9 @@ class InputFile {
   // read (0 only at the end of the file; fewer than asked is no error) and
   // returns true. Returns false when the read itself fails.
   virtual bool Read(char* buf, std::size_t size, std::size_t& count) = 0;
+  // The file's length in bytes when the system tells it cheaply, else 0. A
+  // hint for sizing only: what the reads deliver is what the file holds.
+  virtual std::uint64_t SizeHint() { return 0; }
   // Closes the file. Returns false when the close fails. Called at most once;
   // a file destroyed unclosed is closed silently.
   virtual bool Close() = 0;

@@ -8,12 +8,14 @@
 
 namespace platform {
 
-// `text` without the bytes 0 to 32 (blanks and control bytes) at either end.
-// Inline: the configuration loader trims every line of a 3000-line file at
-// every start of the program.
+// The bytes that trimming removes: 0 to 32 (blanks and control bytes).
+inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// `text` without those bytes at either end. Inline: the configuration loader
+// trims every line of a 3000-line file at every start of the program.
 inline std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 

@@ -30,6 +30,12 @@ class PosixInputFile final : public InputFile {
     }
   }
 
+  std::uint64_t SizeHint() override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return 0;
+    return static_cast<std::uint64_t>(st.st_size);
+  }
+
   bool Close() override {
     int fd = fd_;
     fd_ = -1;

@@ -312,7 +312,7 @@ TEST_F(SkipPreTest, LongSkippedContent) {
 TEST_F(EngineTest, DefaultConfigurationGivesTextWorthReading) {
   Tags.Clear();
   Symbols.Clear();
-  LoadINIFile(ORV_DEFAULT_INI);
+  LoadINIFile(ORV_DEFAULT_INI, platform::RealFileSystem());
   EXPECT_EQ(Convert("<html><head><title>T</title><style>p { color: red }</style>"
                     "<script>if (a < b) x = \"</scripts>\";</SCRIPT></head>"
                     "<body><p>Hello &amp; bye</p><pre>\nline 1\r\n\tline 2\n</pre>after\nall"
