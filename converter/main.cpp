@@ -13,6 +13,7 @@
 #include "converter/faces.h"
 #include "converter/program.h"
 #include "platform/Program.h"
+#include "platform/StopSignals.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ int Run(int argc, char** argv, const std::string& programPath, orvello::ProgramF
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ctrl-C, SIGTERM and SIGHUP leave no half-written destination behind.
+  platform::DeleteHeldFileOnStopSignals();
   const std::string programPath = OwnPath(argv);
   orvello::ProgramFaces faces(programPath);
   return Finish(faces, Run(argc, argv, programPath, faces));

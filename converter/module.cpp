@@ -15,6 +15,7 @@
 
 #include "converter/windowroad.h"
 #include "platform/QtBoxes.h"
+#include "platform/StopSignals.h"
 
 #define ORVELLO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -39,7 +40,12 @@ void WithApplication(Show show) {
 
 ORVELLO_EXPORT int OrvelloModuleAbi(void) { return ORVELLO_MODULE_ABI; }
 
-ORVELLO_EXPORT int OrvelloRunWindowRoad(int* argc, char** argv) { return RunWindowRoad(*argc, argv); }
+ORVELLO_EXPORT int OrvelloRunWindowRoad(int* argc, char** argv) {
+  // The window's conversions run on this module's copy of the file system,
+  // so the stop signals must clean up through this copy.
+  platform::DeleteHeldFileOnStopSignals();
+  return RunWindowRoad(*argc, argv);
+}
 
 ORVELLO_EXPORT void OrvelloShowMessage(const char* text, std::size_t textSize, const char* caption,
                                        std::size_t captionSize) {
