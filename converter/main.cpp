@@ -15,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Program.h"
 #include "platform/StandardError.h"
+#include "platform/StopSignals.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ int Run(int argc, char** argv, const std::string& programPath, orvello::ProgramF
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ctrl-C, SIGTERM and SIGHUP leave no half-written destination behind.
+  platform::DeleteHeldFileOnStopSignals();
   const std::string programPath = OwnPath(argv);
   orvello::ProgramFaces faces(programPath);
   // The one file system of the run, handed down to every file operation.

@@ -18,6 +18,7 @@
 #include "platform/FileSystem.h"
 #include "platform/StandardError.h"
 #include "platform/qt/QtBoxes.h"
+#include "platform/StopSignals.h"
 
 #define ORVELLO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -63,6 +64,9 @@ void ReportFailure(const char* what, const std::string& text) {
 ORVELLO_EXPORT int OrvelloModuleAbi(void) { return ORVELLO_MODULE_ABI; }
 
 ORVELLO_EXPORT int OrvelloRunWindowRoad(int* argc, char** argv) {
+  // The window's conversions run on this module's copy of the file system,
+  // so the stop signals must clean up through this copy.
+  platform::DeleteHeldFileOnStopSignals();
   try {
     // The window road's main routine: the one file system of the run.
     return RunWindowRoad(*argc, argv, platform::RealFileSystem());

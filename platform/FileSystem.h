@@ -39,7 +39,9 @@ class InputFile {
   virtual bool Close() = 0;
 };
 
-// A file created (or emptied) for writing.
+// A file created (or emptied) for writing. A regular file is locked for this
+// object alone from its creation until the object is destroyed (past Close):
+// while it exists, no other Create of that file succeeds.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
@@ -57,7 +59,9 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Opens an existing file for reading only; nullptr on failure.
   virtual std::unique_ptr<InputFile> OpenRead(const std::string& path) = 0;
-  // Creates `path` for writing, emptying a file of that name; nullptr on failure.
+  // Creates `path` for writing, emptying a file of that name; nullptr on
+  // failure, also when another OutputFile holds that file (which is then left
+  // as it is).
   virtual std::unique_ptr<OutputFile> Create(const std::string& path) = 0;
   // True when `path` names something that exists and is not a folder.
   virtual bool Exists(const std::string& path) = 0;
@@ -66,7 +70,8 @@ class FileSystem {
   virtual bool SameFile(const std::string& a, const std::string& b) = 0;
   // Deletes `path` if it still is the regular file `id` describes (a link, a
   // device or another file at that name is left alone). Returns true when it
-  // deleted the file.
+  // deleted the file. Called while the OutputFile still exists, it deletes a
+  // file that no other run can have taken over.
   virtual bool DeleteCreated(const std::string& path, const FileId& id) = 0;
 };
 

@@ -241,16 +241,23 @@ void TForm1::showEvent(QShowEvent* event) {
   }
 }
 
-void TForm1::Button1Click(QObject* /*Sender*/) {
-  // Binary mode: the line reader takes CR LF itself. A file that does not
-  // exist gives a failed stream, which yields no lines.
-  std::ifstream menu(kMenuFile, std::ios::in | std::ios::binary);
-  std::ifstream dropDown(kDropDownFile, std::ios::in | std::ios::binary);
+std::unique_ptr<std::istream> TForm1::OpenListFile(const char* name) {
+  // Binary mode: the line reader takes CR LF itself.
+  return std::make_unique<std::ifstream>(name, std::ios::in | std::ios::binary);
+}
 
-  const int first = MenuEntryCount;
-  const int stored = LoadMenuEntries(menu);
+void TForm1::Button1Click(QObject* /*Sender*/) {
+  // A file that does not exist gives a failed stream, which yields no lines;
+  // one that cannot be read (a folder of that name, a read error part-way)
+  // ends its load quietly, keeping the lines read before.
+  const std::unique_ptr<std::istream> menu = OpenListFile(kMenuFile);
+  const std::unique_ptr<std::istream> dropDown = OpenListFile(kDropDownFile);
+
+  LoadMenuEntries(*menu);
+  // Row k shows entry k: rows are added for every entry that has none yet,
+  // so the two stay in step whatever an earlier load left behind.
   ListBox1->setUpdatesEnabled(false);
-  for (int k = first; k < first + stored; ++k) {
+  for (int k = ListBox1->count(); k < MenuEntryCount; ++k) {
     auto* row = new QListWidgetItem(FromAnsi(MenuEntries[k].Text));
     row->setData(kRowObjectRole, RowObjectData(&MenuEntries[k]));
     ListBox1->addItem(row);
@@ -259,8 +266,8 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
 
   // Adding rows must not replace the text of the edit field.
   const QString editText = ComboBox1->currentText();
-  const int categories = LoadDropDownEntries(dropDown);
-  for (int k = 0; k < categories; ++k) {
+  const int categories = LoadDropDownEntries(*dropDown);
+  for (int k = ComboBox1->count(); k < categories; ++k) {
     ComboBox1->addItem(FromAnsi(DropDownEntries[k].Text), RowObjectData(&DropDownEntries[k]));
   }
   ComboBox1->setCurrentIndex(-1);

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <functional>
+#include <istream>
+#include <memory>
 
 #include <QWidget>
 
@@ -62,6 +64,10 @@ class TForm1 : public platform::TForm {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Opens the list file `name` for Button1Click: from the current directory,
+  // for reading its bytes as they are. A file that cannot be opened gives a
+  // failed stream, which yields no lines. Tests put other streams in its place.
+  virtual std::unique_ptr<std::istream> OpenListFile(const char* name);
 
  private:
   bool sized_to_frame_ = false;

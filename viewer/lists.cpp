@@ -23,8 +23,9 @@ struct Line {
 
 // Reads the next line of `in` into `line`, without its line end. Returns false
 // at the end of the input, and when the line is longer than kMaxLineBytes; the
-// latter leaves the stream failed, so the load ends there.
-bool ReadLine(std::istream& in, std::streambuf& buffer, Line& line) {
+// latter leaves the stream failed, so the load ends there. A read error leaves
+// this function as the buffer's exception.
+bool ReadLineBytes(std::istream& in, std::streambuf& buffer, Line& line) {
   using Traits = std::char_traits<char>;
   line.size = 0;
   for (;;) {
@@ -44,6 +45,22 @@ bool ReadLine(std::istream& in, std::streambuf& buffer, Line& line) {
       return false;
     }
     line.bytes[line.size++] = static_cast<char>(c);
+  }
+}
+
+// ReadLineBytes, with a read error ending the lines as the end of the input
+// does: the stream is left bad, the lines before the error stay loaded and the
+// line it cut short is dropped. A file stream reports the error by throwing
+// from its buffer (a folder, which Linux opens as a stream; a device or a
+// /proc file that fails part-way); the stream's own reads catch it the same way.
+bool ReadLine(std::istream& in, std::streambuf& buffer, Line& line) {
+  try {
+    return ReadLineBytes(in, buffer, line);
+  } catch (...) {
+    if (in.exceptions() & std::ios::badbit) throw;  // the caller asked for it
+    in.setstate(std::ios::badbit);
+    line.size = 0;
+    return false;
   }
 }
 

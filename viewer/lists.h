@@ -7,7 +7,9 @@
 // description. "drop_down_items.txt" holds one category a line. A line ends at
 // LF; a CR directly before the LF belongs to the line end (a CR anywhere else
 // is a byte of the text). A line holds at most 127 bytes: a longer one ends the
-// load of its file, and the lines before it stay loaded.
+// load of its file, and the lines before it stay loaded. A file that cannot be
+// read (a folder of that name, a read error part-way) ends its load the same
+// way, without a word.
 #pragma once
 
 #include <cstdint>
@@ -49,9 +51,10 @@ extern std::int32_t MenuEntryCount;
 // entry a line, adding 1 to MenuEntryCount for each. A line is split at its
 // first ";": FileName before it, Text after it; a line without ";" is all
 // FileName, with an empty Text. Stops at the end of the input, at the first
-// line longer than 127 bytes (leaving `source` failed), or when the table is
-// full. A stream that could not be opened yields nothing. Returns the number
-// of entries stored.
+// line longer than 127 bytes (leaving `source` failed), at a read error
+// (leaving `source` bad; the lines before it stay loaded, the line it cuts is
+// dropped, nothing is thrown), or when the table is full. A stream that could
+// not be opened yields nothing. Returns the number of entries stored.
 int LoadMenuEntries(std::istream& source);
 
 // Reads category lines from `source` into DropDownEntries from index 0 on

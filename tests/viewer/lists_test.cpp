@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/support/TempDir.h"
+#include "tests/viewer/FailingStream.h"
 
 namespace {
 
@@ -173,6 +177,87 @@ TEST_F(ViewerListsTest, MenuLoadsAppendWhileDropDownLoadsStartAtZero) {
 
   EXPECT_EQ(Menu(0, MenuEntryCount), (Entries{{"a.htm", "A"}, {"b.htm", "B"}, {"c.htm", "C"}}));
   EXPECT_EQ(Categories(2), (std::vector<std::string>{"Earth", "Water"}));
+}
+
+struct ReadErrorCase {
+  const char* name;
+  std::string before;  // the bytes read before the error
+  Entries menu;        // what the menu load keeps
+  std::vector<std::string> categories;  // what the drop-down load keeps of the same bytes
+};
+
+void PrintTo(const ReadErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class ViewerReadErrorTest : public ViewerListsTest, public ::testing::WithParamInterface<ReadErrorCase> {};
+
+// A read error ends the load like the end of the file: no exception, the
+// lines before it stay, the line it cuts is dropped, and the entries agree
+// with the count in every block size.
+TEST_P(ViewerReadErrorTest, KeepsTheLinesBeforeTheErrorAndThrowsNothing) {
+  const ReadErrorCase& c = GetParam();
+  for (std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{8191}}) {
+    SCOPED_TRACE("block " + std::to_string(block));
+    ResetItemTables();
+    FailingStream menu(c.before, block);
+    FailingStream dropDown(c.before, block);
+
+    int stored = -1;
+    int categories = -1;
+    ASSERT_NO_THROW(stored = LoadMenuEntries(menu));
+    ASSERT_NO_THROW(categories = LoadDropDownEntries(dropDown));
+
+    EXPECT_EQ(stored, static_cast<int>(c.menu.size()));
+    EXPECT_EQ(MenuEntryCount, stored);
+    EXPECT_EQ(Menu(0, MenuEntryCount + 1), [&] {
+      Entries e = c.menu;
+      e.emplace_back("", "");
+      return e;
+    }());
+    EXPECT_EQ(Categories(categories), c.categories);
+    EXPECT_EQ(DropDownEntries[categories].Text, "");
+    EXPECT_TRUE(menu.bad());
+    EXPECT_TRUE(dropDown.bad());
+    // The stream stays bad: a further load takes nothing from it.
+    EXPECT_EQ(LoadMenuEntries(menu), 0);
+    EXPECT_EQ(MenuEntryCount, stored);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ViewerReadErrorTest,
+    ::testing::Values(
+        ReadErrorCase{"AtTheStart", "", {}, {}},
+        ReadErrorCase{"AfterWholeLines", "a.htm;A\nb.htm;B\n", {{"a.htm", "A"}, {"b.htm", "B"}}, {"a.htm;A", "b.htm;B"}},
+        ReadErrorCase{"InsideALine", "a.htm;A\nb.htm;B", {{"a.htm", "A"}}, {"a.htm;A"}},
+        ReadErrorCase{"AfterACarriageReturn", "a.htm;A\r\nb.htm;B\r", {{"a.htm", "A"}}, {"a.htm;A"}},
+        ReadErrorCase{"AfterAnEmptyLine", "a.htm;A\n\n", {{"a.htm", "A"}, {"", ""}}, {"a.htm;A", ""}}),
+    [](const ::testing::TestParamInfo<ReadErrorCase>& info) { return info.param.name; });
+
+// Real files that open but cannot be read: a folder of the list's name, and a
+// link to a file whose every read fails.
+TEST_F(ViewerListsTest, FilesThatOpenButCannotBeReadYieldNothing) {
+  testing_support::TempDir folder;
+  std::filesystem::create_directory(folder / "menu_items.txt");
+  std::filesystem::create_directory(folder / "drop_down_items.txt");
+  std::filesystem::create_symlink("/proc/self/mem", folder / "mem_items.txt");
+
+  for (const char* name : {"menu_items.txt", "mem_items.txt"}) {
+    SCOPED_TRACE(name);
+    std::ifstream menu(folder / name, std::ios::binary);
+    ASSERT_TRUE(menu.is_open()) << "Linux opens it as a stream";
+    EXPECT_EQ(LoadMenuEntries(menu), 0);
+    EXPECT_TRUE(menu.bad());
+  }
+  for (const char* name : {"drop_down_items.txt", "mem_items.txt"}) {
+    SCOPED_TRACE(name);
+    std::ifstream dropDown(folder / name, std::ios::binary);
+    ASSERT_TRUE(dropDown.is_open());
+    EXPECT_EQ(LoadDropDownEntries(dropDown), 0);
+    EXPECT_TRUE(dropDown.bad());
+  }
+  EXPECT_EQ(MenuEntryCount, 0);
+  EXPECT_EQ(MenuEntries[0].FileName, "");
+  EXPECT_EQ(DropDownEntries[0].Text, "");
 }
 
 // More lines than a table holds: the load stops at its capacity.

@@ -13,10 +13,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <istream>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/QtBoxes.h"
+#include "tests/viewer/FailingStream.h"
 #include "tests/viewer/RecordingBrowser.h"
 #include "viewer/Unit1.h"
 #include "viewer/lists.h"
@@ -55,6 +59,23 @@ TObject* Object(my& entry) { return &entry; }
 
 QString Page(const char* fileName) { return QStringLiteral("C:\\Data\\Brisvane\\") + QString::fromUtf8(fileName); }
 
+// The window with list files whose reads fail after the given bytes, in
+// blocks of 5 bytes.
+class FailingListsForm final : public TForm1 {
+ public:
+  FailingListsForm(const BrowserFactory& createBrowser, std::string menu, std::string dropDown)
+      : TForm1(createBrowser), menu_(std::move(menu)), dropDown_(std::move(dropDown)) {}
+
+ protected:
+  std::unique_ptr<std::istream> OpenListFile(const char* name) override {
+    return std::make_unique<FailingStream>(std::string(name) == "menu_items.txt" ? menu_ : dropDown_, 5);
+  }
+
+ private:
+  std::string menu_;
+  std::string dropDown_;
+};
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -75,6 +96,9 @@ class WindowTest : public QObject {
   void loadFillsBothListsAndDisablesTheButton();
   void loadWithoutFilesLeavesListsEmpty();
   void loadStopsAtAnOverlongLine();
+  void loadOfListFilesThatCannotBeReadSaysNothing_data();
+  void loadOfListFilesThatCannotBeReadSaysNothing();
+  void loadWithAReadErrorPartWayKeepsRowsAndEntriesInStep();
 
   void clickingADescriptionRowShowsItsPage_data();
   void clickingADescriptionRowShowsItsPage();
@@ -330,6 +354,78 @@ void WindowTest::loadStopsAtAnOverlongLine() {
   QCOMPARE(Rows(form_->ListBox1), QStringList{"A"});
   QCOMPARE(Rows(form_->ComboBox1), QStringList{"Fire"});
   QVERIFY(!form_->Button1->isEnabled());
+  QVERIFY(boxes_.empty());
+}
+
+// A folder of the list's name and a link to a file whose reads fail both open
+// as streams on Linux; neither gives an entry or a message, and the other list
+// still loads.
+void WindowTest::loadOfListFilesThatCannotBeReadSaysNothing_data() {
+  QTest::addColumn<QString>("menu");
+  QTest::addColumn<QString>("dropDown");
+  QTest::newRow("two folders") << "folder" << "folder";
+  QTest::newRow("two unreadable links") << "unreadable" << "unreadable";
+  QTest::newRow("folder beside categories") << "folder" << "file";
+  QTest::newRow("items beside an unreadable link") << "file" << "unreadable";
+}
+
+void WindowTest::loadOfListFilesThatCannotBeReadSaysNothing() {
+  QFETCH(QString, menu);
+  QFETCH(QString, dropDown);
+  WriteLists(kMenu, kDropDown);
+  for (const auto& [kind, name] : {std::pair{menu, QStringLiteral("menu_items.txt")},
+                                   std::pair{dropDown, QStringLiteral("drop_down_items.txt")}}) {
+    if (kind == "file") continue;
+    QVERIFY(QFile::remove(folder_->filePath(name)));
+    if (kind == "folder") QVERIFY(QDir(folder_->path()).mkdir(name));
+    if (kind == "unreadable") QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), folder_->filePath(name)));
+  }
+  Load();
+
+  QVERIFY(boxes_.empty());
+  QVERIFY(!form_->Button1->isEnabled());
+  QCOMPARE(Rows(form_->ListBox1), menu == "file" ? kMenuRows : QStringList{});
+  QCOMPARE(MenuEntryCount, form_->ListBox1->count());
+  QCOMPARE(Rows(form_->ComboBox1), dropDown == "file" ? kCategories : QStringList{});
+  QCOMPARE(form_->ComboBox1->currentText(), QStringLiteral("ComboBox1"));
+  QCOMPARE(form_->ListBox2->count(), 0);
+}
+
+// The reads fail inside the fourth menu line and inside the third category:
+// the lines before stay, row k shows entry k, the filter and the pages use
+// the right items, and nothing is said.
+void WindowTest::loadWithAReadErrorPartWayKeepsRowsAndEntriesInStep() {
+  const std::string menu = "fire-1.htm;Fire\nwater-1.htm;Water\nfire-2.htm;Fire\nlower.h";
+  const std::string dropDown = "Fire\r\nWater\r\nSmo";
+  form_.reset();
+  form_ = std::make_unique<FailingListsForm>(
+      [this](QWidget* parent) {
+        browser_ = new RecordingBrowser(parent);
+        return browser_;
+      },
+      menu, dropDown);
+  Load();
+
+  QVERIFY(boxes_.empty());
+  QVERIFY(!form_->Button1->isEnabled());
+  QCOMPARE(Rows(form_->ListBox1), (QStringList{"Fire", "Water", "Fire"}));
+  QCOMPARE(MenuEntryCount, 3);
+  for (int k = 0; k < form_->ListBox1->count(); ++k) QCOMPARE(RowObject(form_->ListBox1, k), Object(MenuEntries[k]));
+  QCOMPARE(MenuEntries[3].FileName, std::string());
+  QCOMPARE(Rows(form_->ComboBox1), (QStringList{"Fire", "Water"}));
+  for (int k = 0; k < form_->ComboBox1->count(); ++k) QCOMPARE(RowObject(form_->ComboBox1, k), Object(DropDownEntries[k]));
+
+  // A further click on the disabled button loads nothing again.
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  QCOMPARE(form_->ListBox1->count(), 3);
+  QCOMPARE(MenuEntryCount, 3);
+
+  ChooseFromList(0);
+  QCOMPARE(Rows(form_->ListBox2), (QStringList{"1 - Fire", "2 - Fire"}));
+  ClickRow(form_->ListBox2, 1);
+  QCOMPARE(browser_->paths.last(), Page("fire-2.htm"));
+  ClickRow(form_->ListBox1, 1);
+  QCOMPARE(browser_->paths.last(), Page("water-1.htm"));
   QVERIFY(boxes_.empty());
 }
 
