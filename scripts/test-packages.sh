@@ -98,7 +98,7 @@ check "orvello: converts docs/sample.html, exit 0, no message" \
 check "orvello: the text has the page's words, references as characters" \
   grep -q 'Orvello – a sample page' "$work/sample.txt"
 check "orvello: comments and tags are gone" \
-  bash -c "! grep -q -e 'This comment' -e '<h1>' -e '<li>' -e '&amp;' '$work/sample.txt'"
+  bash -c "! grep -q -e 'This comment' -e '<h1>' -e '<ul>' -e '<table>' -e '&amp;' '$work/sample.txt'"
 check "orvello: the text ends with CR LF" bash -c "tail -c 2 '$work/sample.txt' | od -An -c | grep -q '\\\\r  *\\\\n'"
 # The conffile is what the program reads: an edited one changes the text.
 printf '[TAGS]\r\nBR = 88\r\n[SYMBOLS]\r\namp = 89\r\n' > "$root/etc/orvello/Orvello.INI"
