@@ -24,10 +24,12 @@ export CXXFLAGS LDFLAGS
 launcher=()
 if command -v ccache > /dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 
+# The install step does not build everything first: only what the packages
+# hold is built, by the package_contents target.
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DORV_BENCH=OFF \
-  -DORV_GUI=ON -DORV_PACKAGE=ON "${launcher[@]}" "$@"
-# Only what the packages hold (the install step does not build everything).
+  -DORV_GUI=ON -DORV_PACKAGE=ON -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "${launcher[@]}" "$@"
 cmake --build "$dir" -j "$(nproc)" --target package_contents
+rm -rf "$dir/cpack"
 (cd "$dir" && cpack -G DEB -B "$PWD/cpack")
 
 mkdir -p dist
