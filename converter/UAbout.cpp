@@ -27,12 +27,19 @@ const QColor Black(0, 0, 0), Maroon(128, 0, 0), Green(0, 128, 0), Navy(0, 0, 128
     Yellow(255, 255, 0), Blue(0, 0, 255), White(255, 255, 255);
 }
 
-// A 32 x 32 canvas, transparent, painted pixel-exact (no smoothing, so only
-// the palette's colours appear).
-QImage Canvas() {
-  QImage image(32, 32, QImage::Format_ARGB32);
+// A transparent canvas of `size` x `size` pixels whose painter draws on the
+// 32 x 32 grid the pictures are designed in. At 32 it paints pixel-exact (no
+// smoothing, so only the palette's colours appear); other sizes are smoothed.
+QImage Canvas(int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   return image;
+}
+
+void UseGrid(QPainter& p, int size) {
+  if (size == 32) return;
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 32.0, size / 32.0);
 }
 
 // A sheet of paper with a folded corner; returns the painter's state as is.
@@ -54,9 +61,10 @@ void Sheet(QPainter& p, int left, int top, int width, int height, const QColor& 
 }
 
 // A page of markup: angle brackets around a slash.
-QPixmap MarkupIcon() {
-  QImage image = Canvas();
+QImage MarkupPicture(int size) {
+  QImage image = Canvas(size);
   QPainter p(&image);
+  UseGrid(p, size);
   Sheet(p, 4, 1, 22, 29, vga::White);
   p.setPen(QPen(vga::Red, 2));
   p.drawLine(12, 9, 8, 13);
@@ -68,13 +76,14 @@ QPixmap MarkupIcon() {
   p.setPen(vga::Navy);
   for (int y = 21; y <= 27; y += 3) p.drawLine(8, y, 22, y);
   p.end();
-  return QPixmap::fromImage(image);
+  return image;
 }
 
 // Text coming out of a page: lines of text and a green arrow.
-QPixmap TextIcon() {
-  QImage image = Canvas();
+QImage TextPicture(int size) {
+  QImage image = Canvas(size);
   QPainter p(&image);
+  UseGrid(p, size);
   Sheet(p, 9, 1, 21, 29, vga::Yellow);
   p.setPen(vga::Black);
   for (int y = 6; y <= 26; y += 4) p.drawLine(12, y, y % 8 == 2 ? 26 : 23, y);
@@ -85,7 +94,7 @@ QPixmap TextIcon() {
   p.setBrush(vga::Lime);
   p.drawPolygon(arrow, 7);
   p.end();
-  return QPixmap::fromImage(image);
+  return image;
 }
 
 QLabel* Caption(const QString& text, QWidget* parent, const char* name, const QFont& font,
@@ -110,6 +119,10 @@ void Blue(QLabel* label) {
 }
 
 }  // namespace
+
+QImage AboutMarkupPicture(int size) { return MarkupPicture(size); }
+
+QImage AboutTextPicture(int size) { return TextPicture(size); }
 
 TAboutBox::TAboutBox(QWidget* parent) : TForm(parent) {
   setObjectName("AboutBox");
@@ -152,13 +165,13 @@ TAboutBox::TAboutBox(QWidget* parent) : TForm(parent) {
 
   Image1 = new QLabel(Panel1);
   Image1->setObjectName("Image1");
-  Image1->setPixmap(MarkupIcon());
+  Image1->setPixmap(QPixmap::fromImage(MarkupPicture(32)));
   Image1->setAlignment(Qt::AlignCenter);
   Place(Image1, 8, 32, 32, 32);
 
   Image2 = new QLabel(Panel1);
   Image2->setObjectName("Image2");
-  Image2->setPixmap(TextIcon());
+  Image2->setPixmap(QPixmap::fromImage(TextPicture(32)));
   Image2->setAlignment(Qt::AlignCenter);
   Place(Image2, 43, 16, 32, 32);
 

@@ -2,6 +2,7 @@
 // a link to the home page.
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 #include "platform/qt/FormBase.h"
@@ -16,6 +17,12 @@ class QPushButton;
 inline const QString kHomePage = QStringLiteral("www.example.org/orvello");
 inline const QString kAuthorPage = QStringLiteral("www.example.org/people/orvello-author");
 inline const QString kContactMail = QStringLiteral("orvello@example.org");
+
+// The About box's two pictures at `size` x `size` pixels: the page of markup
+// (Image1) and the page of text it becomes (Image2). 32 gives the box's own
+// pixel-exact 16-colour pictures; other sizes are the same drawing, smoothed.
+QImage AboutMarkupPicture(int size);
+QImage AboutTextPicture(int size);
 
 class TAboutBox : public platform::TForm {
  public:

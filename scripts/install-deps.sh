@@ -4,6 +4,8 @@ set -euo pipefail
 PKGS="cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin python3
       fonts-dejavu-core fonts-dejavu-extra"
+# The Debian packages and their checks (scripts/package.sh, scripts/test-packages.sh).
+PKGS="$PKGS dpkg-dev file xz-utils lintian desktop-file-utils appstream man-db"
 missing=()
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -1,4 +1,7 @@
 // The About box: its texts, its two icons, the link, closing by Enter and Esc.
+#include <algorithm>
+#include <cmath>
+
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -20,6 +23,8 @@ class AboutBoxTest : public QObject {
   void captions();
   void nineLinesOfInformation();
   void twoIconsOf16Colours();
+  void picturesAtOtherSizes_data();
+  void picturesAtOtherSizes();
   void linkOpensTheHomePage();
   void closesWithOk_data();
   void closesWithOk();
@@ -94,6 +99,55 @@ void AboutBoxTest::twoIconsOf16Colours() {
     images[i++] = image;
   }
   QVERIFY(images[0] != images[1]);
+}
+
+void AboutBoxTest::picturesAtOtherSizes_data() {
+  QTest::addColumn<int>("size");
+  for (int size : {16, 48, 64, 256}) QTest::newRow(qPrintable(QString::number(size))) << size;
+}
+
+// The same drawing at another size: the box's own picture at 32; at other
+// sizes the picture fills the same share of the square and the same place in
+// it (not a 32-pixel drawing in a corner of a bigger canvas).
+namespace {
+struct Coverage {
+  double share;  // of the pixels that are mostly opaque
+  QRectF box;    // around them, in units of the side
+};
+Coverage Cover(const QImage& image) {
+  int opaque = 0, left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) >= 128) {
+        ++opaque;
+        left = std::min(left, x), top = std::min(top, y);
+        right = std::max(right, x), bottom = std::max(bottom, y);
+      }
+  const double side = image.width();
+  return {opaque / (side * side), QRectF(left / side, top / side, (right + 1 - left) / side,
+                                         (bottom + 1 - top) / side)};
+}
+}  // namespace
+
+void AboutBoxTest::picturesAtOtherSizes() {
+  QFETCH(int, size);
+  TAboutBox box;
+  const QImage shown[2] = {box.Image1->pixmap().toImage(), box.Image2->pixmap().toImage()};
+  QImage (*const draw[2])(int) = {AboutMarkupPicture, AboutTextPicture};
+  for (int i = 0; i < 2; ++i) {
+    QCOMPARE(draw[i](32).convertToFormat(QImage::Format_ARGB32),
+             shown[i].convertToFormat(QImage::Format_ARGB32));
+    const QImage image = draw[i](size);
+    QCOMPARE(image.size(), QSize(size, size));
+    const Coverage want = Cover(shown[i]), got = Cover(image);
+    QVERIFY2(std::abs(got.share - want.share) < 0.1,
+             qPrintable(QString("%1 against %2").arg(got.share).arg(want.share)));
+    const double slack = 2.0 / 32;
+    QVERIFY(std::abs(got.box.left() - want.box.left()) < slack);
+    QVERIFY(std::abs(got.box.top() - want.box.top()) < slack);
+    QVERIFY(std::abs(got.box.right() - want.box.right()) < slack);
+    QVERIFY(std::abs(got.box.bottom() - want.box.bottom()) < slack);
+  }
 }
 
 void AboutBoxTest::linkOpensTheHomePage() {
