@@ -14,8 +14,16 @@ namespace orvello {
 
 namespace {
 
+// What ends a folder name in a path: on Windows also "\" and the ":" of a
+// drive ("C:Orvello.exe").
+#ifdef _WIN32
+constexpr char kFolderEnds[] = "/\\:";
+#else
+constexpr char kFolderEnds[] = "/";
+#endif
+
 std::string AfterLastSlash(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
+  std::size_t slash = path.find_last_of(kFolderEnds);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
