@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "converter/windowrules.h"
 #include "platform/FormBase.h"
 
 class QFrame;
@@ -13,9 +14,9 @@ class QPushButton;
 
 // The home page (the link's caption), the author's page and the address for
 // mail, as the About box shows them.
-inline const QString kHomePage = QStringLiteral("www.example.org/orvello");
-inline const QString kAuthorPage = QStringLiteral("www.example.org/people/orvello-author");
-inline const QString kContactMail = QStringLiteral("orvello@example.org");
+inline const QString kHomePage = QString::fromLatin1(kHomePageText);
+inline const QString kAuthorPage = QString::fromLatin1(kAuthorPageText);
+inline const QString kContactMail = QString::fromLatin1(kContactMailText);
 
 class TAboutBox : public platform::TForm {
  public:

@@ -12,20 +12,6 @@ using platform::akTop;
 
 TfShowConfig* fShowConfig = nullptr;
 
-std::vector<std::string> ConfigListing(const INIArray& table) {
-  std::vector<std::string> lines;
-  lines.reserve(table.Count());
-  for (const INIItem& item : table) {
-    std::string line = item.Name + " = ";
-    for (std::size_t i = 0; i < item.Value.size(); ++i) {
-      if (i > 0) line += ',';
-      line += std::to_string(static_cast<unsigned char>(item.Value[i]));
-    }
-    lines.push_back(std::move(line));
-  }
-  return lines;
-}
-
 TfShowConfig::TfShowConfig(QWidget* parent) : TForm(parent) {
   setObjectName("fShowConfig");
   setWindowTitle("Show Configuration");

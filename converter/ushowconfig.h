@@ -6,15 +6,11 @@
 #include <vector>
 
 #include "converter/INIFile.h"
+#include "converter/windowrules.h"
 #include "platform/FormBase.h"
 
 class QPlainTextEdit;
 class QPushButton;
-
-// The lines that list `table`, one per entry in table order: the Name, " = ",
-// then each byte of the Value as a decimal number (0-255), joined by ",".
-// An empty Value gives a line ending in " = ". Bytes, not decoded.
-std::vector<std::string> ConfigListing(const INIArray& table);
 
 class TfShowConfig : public platform::TForm {
  public:
