@@ -30,6 +30,9 @@ wine_desktop() {
   # The desktop process picks its driver when it starts.
   "$WINESERVER" -k > /dev/null 2>&1 || true
   "$WINESERVER" -p
+  # Start wine's services now, not under the first test: they would inherit
+  # and hold open the pipes CTest reads the test's output from.
+  "$WINE64" cmd /c exit < /dev/null > /dev/null 2>&1
 }
 
 wine_stop() {
