@@ -9,6 +9,8 @@
 
 # One static program: no libstdc++ or libgcc DLL to ship.
 add_link_options(-static -static-libgcc -static-libstdc++)
+# A release program without its symbol table: a third of the size.
+add_link_options($<$<CONFIG:Release>:-s>)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 
 set(ORVELLO_BIN_DIR ${PROJECT_BINARY_DIR}/bin)
