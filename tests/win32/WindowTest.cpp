@@ -339,6 +339,24 @@ TEST_F(WinWindows, BrowseButtonsUseTheDialogsAsDesigned) {
   EXPECT_EQ(seen[3].defaultExt, "txt");
 }
 
+// What Run does, whatever the window: the hourglass only around the request,
+// the box after it.
+TEST_F(WinWindows, RunPutsTheHourglassAroundTheRequestOnly) {
+  struct Recorder final : RunFace {
+    std::vector<std::string> steps;
+    void SetBusy(bool busy) override { steps.push_back(busy ? "busy" : "normal"); }
+    void ShowMessage(const std::string& text) override { steps.push_back("box: " + text); }
+  };
+  Recorder failing;
+  StartRun(" ", "out.txt", fs, failing);
+  EXPECT_EQ(failing.steps, (std::vector<std::string>{"busy", "normal", "box: Not specified source file!"}));
+  Recorder converting;
+  LoadINIFile(dir / "Orvello.INI", fs);
+  StartRun(dir / "src.html", dir / "out.txt", fs, converting);
+  EXPECT_EQ(converting.steps, (std::vector<std::string>{"busy", "normal"}));
+  EXPECT_EQ(ReadFile(dir / "out.txt"), "a\r\nb & c\r\n");
+}
+
 // --- The configuration viewer -------------------------------------------------------
 
 TEST_F(WinWindows, ViewerListsEitherTableAndClosesWithEsc) {
