@@ -151,16 +151,9 @@ TAboutBox::TAboutBox(QWidget* parent) : TForm(parent) {
   mono.setStyleHint(QFont::TypeWriter);
   mono.setFixedPitch(true);
   mmInfo->setFont(mono);
-  mmInfo->setPlainText(QStringList{"This is a freeware program that converts ",
-                                   "HTML files into text format.",
-                                   "",
-                                   "See additional information at ",
-                                   kHomePage,
-                                   "or ",
-                                   kAuthorPage,
-                                   "or contact us by e-mail:  ",
-                                   kContactMail}
-                           .join('\n'));
+  QStringList info;
+  for (const std::string& line : AboutInfoLines()) info << QString::fromLatin1(line.c_str());
+  mmInfo->setPlainText(info.join('\n'));
   Place(mmInfo, 8, 96, 305, 137, akLeft | akTop | akRight | akBottom);
 
   Image1 = new QLabel(Panel1);
@@ -183,13 +176,13 @@ TAboutBox::TAboutBox(QWidget* parent) : TForm(parent) {
   Place(Version, 86, 36, 73, 17);
   Copyright = Caption("Copyright:", Panel1, "Copyright", Font("MS Sans Serif", 9), right);
   Place(Copyright, 8, 72, 57, 17);
-  Label1 = Caption("Orvello", Panel1, "Label1", title);
+  Label1 = Caption(kProductNameText, Panel1, "Label1", title);
   Blue(Label1);
   Place(Label1, 168, 16, 145, 17);
-  Label2 = Caption("2.1.2 release", Panel1, "Label2", title);
+  Label2 = Caption(kVersionText, Panel1, "Label2", title);
   Blue(Label2);
   Place(Label2, 168, 36, 145, 17);
-  Label3 = Caption("Example Org, Orvello team", Panel1, "Label3",
+  Label3 = Caption(kMakerText, Panel1, "Label3",
                    Font("MS Sans Serif", 9, true));
   Blue(Label3);
   Place(Label3, 72, 72, 241, 17);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include "converter/windowrules.h"
 #include "platform/qt/FormBase.h"
 
 class QFrame;
@@ -14,9 +15,9 @@ class QPushButton;
 
 // The home page (the link's caption), the author's page and the address for
 // mail, as the About box shows them.
-inline const QString kHomePage = QStringLiteral("www.example.org/orvello");
-inline const QString kAuthorPage = QStringLiteral("www.example.org/people/orvello-author");
-inline const QString kContactMail = QStringLiteral("orvello@example.org");
+inline const QString kHomePage = QString::fromLatin1(kHomePageText);
+inline const QString kAuthorPage = QString::fromLatin1(kAuthorPageText);
+inline const QString kContactMail = QString::fromLatin1(kContactMailText);
 
 // The About box's two pictures at `size` x `size` pixels: the page of markup
 // (Image1) and the page of text it becomes (Image2). 32 gives the box's own

@@ -19,15 +19,6 @@ bool Set(const char* value) { return value != nullptr && value[0] != '\0'; }
 
 }  // namespace
 
-std::string StandardErrorReport(const std::string& text, bool terminal) {
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    out += text[i];
-    if (terminal && text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) out += '\n';
-  }
-  if (out.empty() || out.back() != '\n') out += '\n';
-  return out;
 }
 
 struct ProgramFaces::Module {

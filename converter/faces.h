@@ -7,14 +7,12 @@
 #include <string>
 
 #include "converter/program.h"
+#include "platform/BoxText.h"
 
 namespace orvello {
 
-// The bytes that stand for a box on standard error: the text as the box would
-// show it, then a LF that ends the report. On a terminal a CR that no LF
-// follows is given one, so the lines of the help message do not overwrite each
-// other; redirected output keeps the text's bytes exactly.
-std::string StandardErrorReport(const std::string& text, bool terminal);
+// The bytes that stand for a box on standard error (platform/BoxText.h).
+using platform::StandardErrorReport;
 
 // The program's faces. Boxes go to standard error without a display; with one
 // they are shown by the window module, loaded on first use from the folder of

@@ -65,14 +65,18 @@ class FileDropTarget : public QObject {
   }
 };
 
-// The hourglass for as long as it lives; an error leaving the request does
-// not leave the cursor behind.
-class HourGlass {
+// Run's hourglass and box in Qt.
+class QtRunFace final : public RunFace {
  public:
-  HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~HourGlass() { QApplication::restoreOverrideCursor(); }
-  HourGlass(const HourGlass&) = delete;
-  HourGlass& operator=(const HourGlass&) = delete;
+  void SetBusy(bool busy) override {
+    if (busy)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  }
+  void ShowMessage(const std::string& text) override {
+    platform::QtShowMessage(text, platform::ApplicationTitle());
+  }
 };
 
 constexpr char kSameFileHint[] = "Source and destination files must not be same!";
@@ -148,13 +152,11 @@ TMainForm::TMainForm(std::string configPath, platform::FileSystem& fs, QWidget* 
 
   OpenFileDialog = new platform::TOpenDialog(this);
   OpenFileDialog->setObjectName("OpenFileDialog");
-  OpenFileDialog->SetFilter(
-      "HTML Files (*.htm *.html *.shtml *.phtml *.xml *.htt *.mht *.eml)"
-      "|*.htm;*.html;*.shtml;*.phtml;*.xml;*.htt;*.mht;*.eml|All Files (*.*)|*.*");
+  OpenFileDialog->SetFilter(kOpenFileFilter);
   SaveFileDialog = new platform::TSaveDialog(this);
   SaveFileDialog->setObjectName("SaveFileDialog");
-  SaveFileDialog->SetFilter("Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
-  SaveFileDialog->SetDefaultExt("txt");
+  SaveFileDialog->SetFilter(kSaveFileFilter);
+  SaveFileDialog->SetDefaultExt(kSaveDefaultExt);
 
   OnClick(BrowseSour, [this](QObject* s) { BrowseSourClick(s); });
   OnClick(BrowseDest, [this](QObject* s) { BrowseDestClick(s); });
@@ -176,12 +178,8 @@ void TMainForm::BrowseDestClick(QObject*) {
 }
 
 void TMainForm::StartClick(QObject*) {
-  std::string result;
-  {
-    HourGlass busy;
-    result = ConvertRequest(ToAnsi(edFileSour->text()), ToAnsi(edFileDest->text()), fs_);
-  }
-  if (!result.empty()) platform::QtShowMessage(result, platform::ApplicationTitle());
+  QtRunFace face;
+  StartRun(ToAnsi(edFileSour->text()), ToAnsi(edFileDest->text()), fs_, face);
 }
 
 void TMainForm::bShowINIClick(QObject*) {

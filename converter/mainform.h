@@ -6,6 +6,7 @@
 #include <string>
 
 #include "converter/entry.h"
+#include "converter/windowrules.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/FormBase.h"
 
@@ -13,9 +14,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The application title: the main window's caption and the caption of every
-// box the program shows on the window road.
-inline constexpr char OrvelloTitle[] = "Orvello converter";
 
 class TMainForm : public platform::TForm {
  public:

@@ -12,31 +12,6 @@ using platform::akTop;
 
 TfShowConfig* fShowConfig = nullptr;
 
-std::vector<std::string> ConfigListing(const INIArray& table) {
-  std::vector<std::string> lines;
-  lines.reserve(table.Count());
-  for (const INIItem& item : table) {
-    std::string line = item.Name + " = ";
-    for (std::size_t i = 0; i < item.Value.size(); ++i) {
-      if (i > 0) line += ',';
-      line += std::to_string(static_cast<unsigned char>(item.Value[i]));
-    }
-    lines.push_back(std::move(line));
-  }
-  return lines;
-}
-
-std::vector<std::string> TagsListing() {
-  std::vector<std::string> lines = ConfigListing(Tags);
-  for (const auto& [header, table] : {std::pair<const char*, const INIArray*>{"[SKIP]", &SkipTags},
-                                      std::pair<const char*, const INIArray*>{"[PRE]", &PreTags}}) {
-    if (table->Count() == 0) continue;
-    lines.push_back(header);
-    for (std::string& line : ConfigListing(*table)) lines.push_back(std::move(line));
-  }
-  return lines;
-}
-
 TfShowConfig::TfShowConfig(QWidget* parent) : TForm(parent) {
   setObjectName("fShowConfig");
   setWindowTitle("Show Configuration");

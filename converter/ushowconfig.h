@@ -6,18 +6,11 @@
 #include <vector>
 
 #include "converter/INIFile.h"
+#include "converter/windowrules.h"
 #include "platform/qt/FormBase.h"
 
 class QPlainTextEdit;
 class QPushButton;
-
-// The lines that list `table`, one per entry in table order: the Name, " = ",
-// then each byte of the Value as a decimal number (0-255), joined by ",".
-// An empty Value gives a line ending in " = ". Bytes, not decoded.
-std::vector<std::string> ConfigListing(const INIArray& table);
-// What "Show Tags" lists: Tags, then the optional sections that have entries,
-// each as its header line ("[SKIP]", "[PRE]") followed by its ConfigListing.
-std::vector<std::string> TagsListing();
 
 class TfShowConfig : public platform::TForm {
  public:

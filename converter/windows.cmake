@@ -2,6 +2,7 @@
 # command-line executable.
 add_library(orvello_windows STATIC
   windowroad.cpp
+  windowrules.cpp
   mainform.cpp
   ushowconfig.cpp
   UAbout.cpp

@@ -51,12 +51,6 @@ void QtShowMessage(const std::string& text, const std::string& caption) {
   Show(BoxRecord::Message, QMessageBox::NoIcon, caption, text);
 }
 
-std::string ErrorDisplayText(const std::string& message) {
-  std::string text = message;
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
-  return text;
-}
-
 void QtShowError(const std::string& message, const std::string& caption) {
   Show(BoxRecord::Error, QMessageBox::Critical, caption, ErrorDisplayText(message));
 }

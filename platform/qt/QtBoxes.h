@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/BoxText.h"
+
 namespace platform {
 
 struct BoxRecord {
@@ -29,8 +31,6 @@ void QtShowError(const std::string& message, const std::string& caption);
 // showing `text` as given.
 void QtShowApplicationError(const std::string& text);
 
-// The text QtShowError shows for `message`.
-std::string ErrorDisplayText(const std::string& message);
 
 using BoxObserver = std::function<void(const BoxRecord&)>;
 // Replaces the observer (an empty function restores real boxes).

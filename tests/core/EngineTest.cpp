@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "converter/NameHash.h"
+#include <filesystem>
 #include "converter/engine.h"
 #include "platform/Program.h"
 #include "support/FaultFileSystem.h"
@@ -340,7 +341,7 @@ TEST_F(EngineTest, PlainCopy) {
 }
 
 TEST_F(EngineTest, ByExtensionChoosesTheScanByTheSourceName) {
-  mkdir((dir_ / "dir.htm").c_str(), 0777);
+  std::filesystem::create_directory(dir_ / "dir.htm");
   const std::pair<std::string, bool> cases[] = {
       {"page.Html", true}, {"page.shtml", true}, {"page.htm", true}, {"page.XML", true},
       {"page.htt", true},  {"page.eml", true},   {"page.mht", true}, {"page.phtml", true},

@@ -1,20 +1,33 @@
 // A temporary folder for one test, removed with everything in it.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace testing_support {
 
 class TempDir {
  public:
+  // A new folder of a random name (create_directory fails on one that
+  // exists, so no other test's folder is taken).
   TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "orvtest-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-    path_ = tmpl;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char name[32];
+      std::snprintf(name, sizeof name, "orvtest-%08x", static_cast<unsigned>(random()));
+      std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+      std::error_code ec;
+      if (std::filesystem::create_directory(path, ec)) {
+        path_ = path;
+        return;
+      }
+    }
+    std::abort();
   }
   ~TempDir() {
     std::error_code ec;

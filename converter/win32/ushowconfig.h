@@ -1,0 +1,32 @@
+// The configuration viewer of Orvello.exe: lists the tag table or the symbol
+// table as the configuration file was read into it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "converter/INIFile.h"
+#include "platform/win32/FormBase.h"
+
+class TfShowConfig : public platform::TWinForm {
+ public:
+  // Creates the (hidden) window; false when no window can be made.
+  bool Create();
+
+  HWND mmConfig = nullptr;
+  HWND bTags = nullptr;
+  HWND bSymbols = nullptr;
+  HWND bClose = nullptr;
+
+  void bTagsClick();     // lists Tags
+  void bSymbolsClick();  // lists Symbols
+  void bCloseClick();    // closes the window
+
+ private:
+  void List(const std::vector<std::string>& lines);
+};
+
+// The window road's viewer; shown modally by the main window.
+extern TfShowConfig* fShowConfig;

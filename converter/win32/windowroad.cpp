@@ -1,0 +1,40 @@
+#include "converter/win32/windowroad.h"
+
+#include "converter/entry.h"
+#include "converter/program.h"
+#include "converter/win32/UAbout.h"
+#include "converter/win32/mainform.h"
+#include "converter/win32/ushowconfig.h"
+#include "converter/windowrules.h"
+
+int RunNativeWindowRoad(const std::string& programPath, platform::FileSystem& fs) {
+  // From here on the caption of the program's boxes.
+  platform::SetWinApplicationTitle(OrvelloTitle);
+
+  // The main window first: its creation loads the configuration (an error is
+  // shown, and the window opens all the same). The other two stay hidden
+  // until the main window shows them.
+  TMainForm main(ConfigurationPathFor(programPath), fs);
+  if (!main.Create())
+    throw orvello::FaceUnavailable("no desktop to show the window on; give a source and a destination "
+                                   "file to convert from the command line");
+  MainForm = &main;
+  TAboutBox about;
+  TfShowConfig config;
+  if (!about.Create() || !config.Create()) throw orvello::FaceUnavailable("cannot create the windows");
+  AboutBox = &about;
+  fShowConfig = &config;
+
+  main.Show();
+  MSG msg;
+  while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (!::IsDialogMessageA(main.Handle(), &msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+  }
+  fShowConfig = nullptr;
+  AboutBox = nullptr;
+  MainForm = nullptr;
+  return 0;
+}

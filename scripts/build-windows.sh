@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds Orvello for Windows with Debian's mingw-w64 cross compiler: leaves
+# BUILD_DIR/bin/Orvello.exe with BUILD_DIR/bin/Orvello.INI beside it, and the
+# test programs that scripts/test-windows.sh runs under wine.
+#   scripts/build-windows.sh [BUILD_DIR] [extra cmake options...]   (default: build-windows)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${1:-build-windows}
+shift || true
+# The compiler and wine, without their recommends (video drivers, gstreamer).
+PKGS="cmake make g++-mingw-w64-x86-64 wine64 wine googletest"
+missing=()
+for p in $PKGS; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release "$@"
+cmake --build "$dir" -j "$(nproc)"
+echo "built $dir/bin/Orvello.exe"

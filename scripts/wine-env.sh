@@ -1,0 +1,43 @@
+# Sourced by the Windows scripts: runs Windows programs under wine in a fresh
+# prefix of its own, in a temporary folder removed at exit, with no display.
+#   wine_start          creates the prefix and keeps a wine server running
+#   wine_desktop        gives later programs an invisible desktop (wine's
+#                       "null" graphics driver): windows and boxes exist and
+#                       can be driven through their handles; nothing is drawn
+#                       on a screen
+#   wine_stop           ends the server and removes the prefix
+WINE64=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
+[ -x "$WINE64" ] || WINE64=$(command -v wine64)
+[ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver)
+export WINE64
+
+wine_start() {
+  WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/orvello-wine.XXXXXX")
+  export WINEPREFIX
+  export WINEDEBUG=-all
+  # No .NET or HTML engine (Debian packages neither), no menu entries.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  unset DISPLAY WAYLAND_DISPLAY
+  # One server for every program that follows: a warm start is ten times
+  # faster than a cold one.
+  "$WINESERVER" -p
+  "$WINE64" wineboot -i > /dev/null 2>&1
+}
+
+wine_desktop() {
+  "$WINE64" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f > /dev/null 2>&1
+  # The desktop process picks its driver when it starts.
+  "$WINESERVER" -k > /dev/null 2>&1 || true
+  "$WINESERVER" -p
+  # Start wine's services now, not under the first test: they would inherit
+  # and hold open the pipes CTest reads the test's output from.
+  "$WINE64" cmd /c exit < /dev/null > /dev/null 2>&1
+}
+
+wine_stop() {
+  if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
+    "$WINESERVER" -k > /dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX"
+  fi
+}

@@ -1,0 +1,68 @@
+// Starts a Windows program the way a user's shell does and collects what it
+// leaves: exit code, standard output, standard error.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace win32_test {
+
+struct Result {
+  DWORD code = 0xFFFFFFFF;
+  std::string out;
+  std::string err;
+};
+
+// Runs `application` with the exact command line `commandLine` in the folder
+// `cwd`, standard input empty, standard output and error into files.
+// `whileRunning`, when given, is called with the process once it has started
+// (to find and close its boxes); the program is then waited for. A program
+// that does not end within a minute is ended and reported as code 0xDEAD.
+inline Result RunProgram(const std::string& application, const std::string& commandLine,
+                         const std::string& cwd,
+                         const std::function<void(const PROCESS_INFORMATION&)>& whileRunning = {}) {
+  testing_support::TempDir capture;
+  const std::string outPath = capture / "out";
+  const std::string errPath = capture / "err";
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  auto create = [&](const std::string& path) {
+    return ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  HANDLE out = create(outPath);
+  HANDLE err = create(errPath);
+  HANDLE in = ::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                            OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = in;
+  si.hStdOutput = out;
+  si.hStdError = err;
+  PROCESS_INFORMATION pi{};
+  std::string line = commandLine;
+  Result r;
+  if (::CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       cwd.c_str(), &si, &pi)) {
+    if (whileRunning) whileRunning(pi);
+    if (::WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) {
+      ::TerminateProcess(pi.hProcess, 0xDEAD);
+      ::WaitForSingleObject(pi.hProcess, INFINITE);
+    }
+    ::GetExitCodeProcess(pi.hProcess, &r.code);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+  }
+  ::CloseHandle(in);
+  ::CloseHandle(out);
+  ::CloseHandle(err);
+  r.out = testing_support::ReadFile(outPath);
+  r.err = testing_support::ReadFile(errPath);
+  return r;
+}
+
+}  // namespace win32_test
