@@ -25,7 +25,10 @@ find_program(ORV_WINE64 NAMES wine64)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${ORV_WINE64})
 
 # The portable platform code and the converter core.
-add_library(platform STATIC ${PROJECT_SOURCE_DIR}/platform/StrToInt.cpp ${PROJECT_SOURCE_DIR}/platform/BoxText.cpp)
+add_library(platform STATIC
+  ${PROJECT_SOURCE_DIR}/platform/StrToInt.cpp
+  ${PROJECT_SOURCE_DIR}/platform/TextRules.cpp
+  ${PROJECT_SOURCE_DIR}/platform/BoxText.cpp)
 target_include_directories(platform PUBLIC ${PROJECT_SOURCE_DIR})
 add_subdirectory(platform/win32)
 

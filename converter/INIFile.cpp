@@ -127,7 +127,8 @@ void INIArray::Clear() { *this = INIArray(); }
 namespace {
 
 // The section headers and the table each one selects. A header is a whole
-// line, compared after trimming and upper-casing, before any comment is cut.
+// line, trimmed, then cut at its comment (not trimmed again), compared without
+// letter case.
 struct Section {
   std::string_view header;
   INIArray* table;

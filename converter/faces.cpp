@@ -19,8 +19,6 @@ bool Set(const char* value) { return value != nullptr && value[0] != '\0'; }
 
 }  // namespace
 
-}
-
 struct ProgramFaces::Module {
   OrvelloRunWindowRoadFn runWindowRoad = nullptr;
   OrvelloShowMessageFn showMessage = nullptr;

@@ -17,7 +17,7 @@
 
 namespace {
 
-int Run(const std::string& programPath, orvello::Win32Faces& faces) {
+int Run(const std::string& programPath, orvello::Win32Faces& faces, platform::FileSystem& fs) {
   // OrvelloMain takes the words as a C main does: the program, then the
   // arguments.
   std::vector<std::string> words = platform::SplitArguments(::GetCommandLineA());
@@ -27,7 +27,7 @@ int Run(const std::string& programPath, orvello::Win32Faces& faces) {
   argv.push_back(nullptr);
   const int argc = static_cast<int>(words.size());
   try {
-    return orvello::OrvelloMain(argc, argv.data(), programPath, faces);
+    return orvello::OrvelloMain(argc, argv.data(), programPath, faces, fs);
   } catch (const orvello::FaceUnavailable& e) {
     // No desktop for the window: say so where a script can read it.
     platform::WriteStandardError(std::string("Orvello: ") + e.what() + "\n");
@@ -49,7 +49,7 @@ int main() {
   const std::string programPath = platform::ProgramPath();
   platform::Win32FileSystem fs;
   orvello::Win32Faces faces(programPath, fs);
-  const int code = Run(programPath, faces);
+  const int code = Run(programPath, faces, fs);
   // The tables are not freed entry by entry: the system takes back the
   // process's memory at once, and a batch of small pages runs one process per
   // page. Files are closed; standard error is written unbuffered.

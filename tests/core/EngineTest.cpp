@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
+#include <filesystem>
 
 #include "converter/NameHash.h"
-#include <filesystem>
 #include "converter/engine.h"
 #include "platform/Program.h"
 #include "support/FaultFileSystem.h"
@@ -508,6 +510,7 @@ TEST_F(EngineTest, ReplacesAnExistingDestination) {
   EXPECT_EQ(Convert("<zz>"), "");  // emptied, even with nothing to write
 }
 
+#ifndef _WIN32
 // On failure only the regular file that this call created goes; never a
 // device that stood at the destination's name. The device is a "full" device
 // node made in the test's own folder (never the machine's /dev/full).
@@ -545,5 +548,6 @@ TEST_F(EngineTest, ReadOnlySourceConverts) {
   EXPECT_EQ(ConvertFile(self, dir_ / "out.txt", cmPlain, platform::RealFileSystem()), dir_ / "out.txt");
   EXPECT_TRUE(ReadFile(dir_ / "out.txt") == expected + "\r\n") << "the copy differs";
 }
+#endif  // device nodes and busy program files are POSIX matters
 
 }  // namespace
