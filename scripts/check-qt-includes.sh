@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Where Qt may be included: the Qt layer, the windows of both programs and
-# what tests, shows or measures them.
+# what tests, shows or measures them, and the package's icon drawing tool.
 allowed='^(platform/qt/.*'\
 '|converter/(mainform|ushowconfig|UAbout|windowroad)\.(h|cpp)'\
 '|converter/(module|screenshots)\.cpp'\
@@ -17,7 +17,8 @@ allowed='^(platform/qt/.*'\
 '|tests/windows/.*'\
 '|tests/viewer/(window_test|window_dpi_test|browser_smoke_test|windows_path_test)\.cpp'\
 '|tests/viewer/RecordingBrowser\.h'\
-'|bench/viewer_bench\.cpp)$'
+'|bench/viewer_bench\.cpp'\
+'|packaging/orvello_icons\.cpp)$'
 
 # <QWidget>, <QtCore/qglobal.h>, <qglobal.h>, "platform/qt/FormBase.h".
 qt_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"](Q[A-Za-z0-9_]*|Qt[A-Za-z0-9_]*/[^>"]*|q[a-z0-9_]*\.h)[>"]|"platform/qt/)'
