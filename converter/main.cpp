@@ -41,9 +41,9 @@ int Report(orvello::ProgramFaces& faces, const std::string& text) {
 
 // Ends the process with `code`. Without the window module nothing is left to
 // clean up that the system does not clean up itself: the files are closed,
-// standard error is flushed, and freeing the thousands of table entries one by
-// one would cost more than the whole conversion of a small page. With the
-// module loaded, Qt gets its normal exit.
+// standard error is flushed, and running the destructors of the tables and
+// the C++ library would only add to the start-up cost that a batch of small
+// pages pays once per page. With the module loaded, Qt gets its normal exit.
 int Finish(const orvello::ProgramFaces& faces, int code) {
   if (faces.ModuleLoaded()) return code;
   std::fflush(stdout);
