@@ -14,7 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 
-mapfile -t debs < <(bash scripts/package.sh "$@" | tee /dev/stderr | grep '^dist/.*\.deb$')
+# (-a: stderr may be a log file; opening it without append would empty it)
+mapfile -t debs < <(bash scripts/package.sh "$@" | tee -a /dev/stderr | grep '^dist/.*\.deb$')
 orvello_deb=""
 brisvane_deb=""
 for deb in "${debs[@]}"; do
