@@ -8,17 +8,8 @@ cd "$(dirname "$0")/.."
 dir=${1:-build-windows}
 shift || true
 # The compiler and wine, without their recommends (video drivers, gstreamer).
-PKGS="cmake make g++-mingw-w64-x86-64 wine64 wine googletest"
-missing=()
-for p in $PKGS; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-missing.sh --no-install-recommends \
+  cmake make g++-mingw-w64-x86-64 wine64 wine googletest
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release "$@"
 cmake --build "$dir" -j "$(nproc)"
 echo "built $dir/bin/Orvello.exe"

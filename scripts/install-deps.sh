@@ -6,13 +6,5 @@ PKGS="cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev
       fonts-dejavu-core fonts-dejavu-extra"
 # The Debian packages and their checks (scripts/package.sh, scripts/test-packages.sh).
 PKGS="$PKGS dpkg-dev file xz-utils lintian desktop-file-utils appstream man-db"
-missing=()
-for p in $PKGS; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
-fi
+# shellcheck disable=SC2086  # one word a package
+bash "$(dirname "$0")/install-missing.sh" $PKGS

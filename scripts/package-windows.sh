@@ -8,12 +8,7 @@ dir=${1:-build-windows}
 for f in Orvello.exe Orvello.INI; do
   [ -f "$dir/bin/$f" ] || { echo "no $dir/bin/$f: run scripts/build-windows.sh first" >&2; exit 1; }
 done
-if ! command -v zip > /dev/null; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends zip
-fi
+command -v zip > /dev/null || bash scripts/install-missing.sh --no-install-recommends zip
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cp "$dir/bin/Orvello.exe" "$dir/bin/Orvello.INI" "$stage/"
