@@ -33,9 +33,9 @@ target_include_directories(platform PUBLIC ${PROJECT_SOURCE_DIR})
 add_subdirectory(platform/win32)
 
 add_library(converter_core STATIC
-  ${PROJECT_SOURCE_DIR}/converter/INIFile.cpp
-  ${PROJECT_SOURCE_DIR}/converter/engine.cpp
-  ${PROJECT_SOURCE_DIR}/converter/entry.cpp
+  ${PROJECT_SOURCE_DIR}/converter/core/INIFile.cpp
+  ${PROJECT_SOURCE_DIR}/converter/core/engine.cpp
+  ${PROJECT_SOURCE_DIR}/converter/core/entry.cpp
 )
 # platform_win32: the real file system and program path behind the core's
 # ProgramPath() and default file system.
@@ -44,5 +44,5 @@ target_link_libraries(converter_core PUBLIC platform platform_win32)
 add_subdirectory(converter/win32)
 
 if(BUILD_TESTING)
-  add_subdirectory(tests/win32)
+  add_subdirectory(tests/converter/win32)
 endif()

@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "converter/windowrules.h"
+#include "converter/forms/windowrules.h"
 
 using platform::akBottom;
 using platform::akLeft;

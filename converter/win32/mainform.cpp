@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "converter/INIFile.h"
+#include "converter/core/INIFile.h"
 #include "converter/win32/UAbout.h"
 #include "converter/win32/ushowconfig.h"
-#include "converter/windowrules.h"
+#include "converter/forms/windowrules.h"
 #include "platform/win32/Boxes.h"
 
 using platform::akBottom;
