@@ -36,9 +36,9 @@ add_subdirectory(platform/win32)
 target_link_libraries(platform PUBLIC platform_win32)
 
 add_library(converter_core STATIC
-  ${PROJECT_SOURCE_DIR}/converter/INIFile.cpp
-  ${PROJECT_SOURCE_DIR}/converter/engine.cpp
-  ${PROJECT_SOURCE_DIR}/converter/entry.cpp
+  ${PROJECT_SOURCE_DIR}/converter/core/INIFile.cpp
+  ${PROJECT_SOURCE_DIR}/converter/core/engine.cpp
+  ${PROJECT_SOURCE_DIR}/converter/core/entry.cpp
 )
 # platform_win32: the real file system and program path behind the core's
 # ProgramPath() and default file system.
@@ -50,5 +50,5 @@ add_subdirectory(converter/win32)
 add_subdirectory(viewer/forms)
 
 if(BUILD_TESTING)
-  add_subdirectory(tests/win32)
+  add_subdirectory(tests/converter/win32)
 endif()
