@@ -32,6 +32,12 @@ Span AnchorSpan(Span design, int parentDesign, int parent, bool nearSide, bool f
 
 }  // namespace
 
+double DesignScale(double dotsPerInch) { return dotsPerInch > 0 ? dotsPerInch / 96.0 : 1.0; }
+
+int ScaledPixels(int designPixels, double scale) {
+  return static_cast<int>(std::floor(designPixels * scale + 0.5));
+}
+
 Rect AnchorPlace(const Rect& design, const Size& parentDesign, const Size& parent, Anchors anchors) {
   const Span x = AnchorSpan({design.left, design.width}, parentDesign.width, parent.width,
                             (anchors & akLeft) != 0, (anchors & akRight) != 0);

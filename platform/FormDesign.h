@@ -17,6 +17,14 @@
 
 namespace platform {
 
+// --- Design pixels ----------------------------------------------------------
+
+// Screen pixels per design pixel for a screen of `dotsPerInch` (logical) dots
+// per inch: dotsPerInch / 96; 1 when the screen reports none.
+double DesignScale(double dotsPerInch);
+// `designPixels` at `scale` screen pixels per design pixel, rounded half up.
+int ScaledPixels(int designPixels, double scale);
+
 // --- Anchors ----------------------------------------------------------------
 
 enum Anchor : int { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };

@@ -55,14 +55,12 @@ void SubstituteFonts() {
 
 TForm::TForm(QWidget* parent) : QDialog(parent) { SubstituteFonts(); }
 
-double DesignScale(double logicalDpi) { return logicalDpi > 0 ? logicalDpi / 96.0 : 1.0; }
-
 double TForm::Scale() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return DesignScale(screen ? screen->logicalDotsPerInch() : 96.0);
 }
 
-int TForm::Px(int designPixels) { return qRound(designPixels * Scale()); }
+int TForm::Px(int designPixels) { return ScaledPixels(designPixels, Scale()); }
 
 void TForm::SetClientSize(int width, int height) { resize(Px(width), Px(height)); }
 

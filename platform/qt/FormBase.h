@@ -42,10 +42,6 @@ namespace platform {
 // platform::DefaultTitle of the program file. Captions of the framework's boxes.
 std::string ApplicationTitle();
 
-// Screen pixels per design pixel for a screen of `logicalDpi` logical dots
-// per inch: logicalDpi / 96 (1 when the screen reports none).
-double DesignScale(double logicalDpi);
-
 // The picture of `design` at `width` x `height` pixels: at the design's own
 // size pixel-exact (no smoothing, so only the shapes' colours appear), at any
 // other size the same drawing, smoothed.

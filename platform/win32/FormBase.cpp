@@ -41,12 +41,12 @@ double TWinForm::Scale() {
     HDC dc = ::GetDC(nullptr);
     int dpi = dc != nullptr ? ::GetDeviceCaps(dc, LOGPIXELSY) : 96;
     if (dc != nullptr) ::ReleaseDC(nullptr, dc);
-    return dpi > 0 ? dpi / 96.0 : 1.0;
+    return DesignScale(dpi);
   }();
   return scale;
 }
 
-int TWinForm::Px(int designPixels) { return static_cast<int>(designPixels * Scale() + 0.5); }
+int TWinForm::Px(int designPixels) { return ScaledPixels(designPixels, Scale()); }
 
 bool TWinForm::CreateForm(const std::string& caption, DWORD style, int clientWidth, int clientHeight) {
   EmptyTemplate t{};

@@ -52,6 +52,21 @@ TEST(AnchorRuleEdges, AParentOfNoExtentLeavesAnUnanchoredControl) {
   EXPECT_EQ(AnchorPlace({10, 10, 5, 5}, {0, 0}, {50, 50}, 0), (Rect{10, 10, 5, 5}));
 }
 
+TEST(DesignPixels, ScaleWithTheScreenRoundedHalfUp) {
+  EXPECT_EQ(platform::DesignScale(96), 1.0);
+  EXPECT_EQ(platform::DesignScale(144), 1.5);
+  EXPECT_EQ(platform::DesignScale(0), 1.0) << "a screen that reports no resolution";
+  struct Case {
+    int design;
+    double scale;
+    int screen;
+  };
+  for (const Case& c : {Case{341, 1.0, 341}, Case{341, 1.5, 512}, Case{17, 1.5, 26}, Case{8, 1.25, 10},
+                        Case{0, 1.5, 0}, Case{-20, 1.5, -30}}) {
+    EXPECT_EQ(platform::ScaledPixels(c.design, c.scale), c.screen) << c.design << " at " << c.scale;
+  }
+}
+
 TEST(FormDesignRules, TabOrderFollowsTheNumbersNotTheListing) {
   platform::FormDesign form;
   auto add = [&](const char* name, int tab) {
