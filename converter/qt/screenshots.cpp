@@ -13,6 +13,7 @@
 #include "converter/qt/UAbout.h"
 #include "converter/qt/mainform.h"
 #include "converter/qt/ushowconfig.h"
+#include "platform/qt/AnsiText.h"
 #include "platform/qt/QtBoxes.h"
 
 namespace {
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setApplicationDisplayName(OrvelloTitle);
-  const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
+  const QDir folder(argc > 1 ? platform::FromAnsi(argv[1]) : QStringLiteral("docs"));
   if (!folder.exists()) {
     std::fprintf(stderr, "no folder %s\n", qPrintable(folder.path()));
     return 1;

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/qt/AnsiText.h"
 #include "platform/qt/TCppWebBrowser.h"
 #include "platform/qt/WindowsPath.h"
 #include "viewer/qt/Unit1.h"
@@ -69,11 +70,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: brisvane_screenshot --here CATEGORY ROW OUTPUT.png\n");
     return 2;
   }
-  const QString category = here ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("Fire");
+  const QString category = here ? platform::FromAnsi(argv[2]) : QStringLiteral("Fire");
   const int row = here ? std::atoi(argv[3]) - 1 : 1;
   const char* const outputArgument = here ? argv[4] : argc > 1 ? argv[1] : nullptr;
   const QString output = QDir::current().absoluteFilePath(
-      outputArgument ? QString::fromLocal8Bit(outputArgument) : QStringLiteral("docs/brisvane.png"));
+      outputArgument ? platform::FromAnsi(outputArgument) : QStringLiteral("docs/brisvane.png"));
   // The web view shares its OpenGL context with the window's.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
