@@ -37,7 +37,8 @@ const QColor kInactiveCaptionText(212, 208, 200);
 // Rows carry their entry under this role.
 constexpr int kRowObjectRole = Qt::UserRole;
 
-// Texts are bytes in the ANSI code page; on this host, the locale's charset.
+// Texts are bytes in the ANSI code page; Qt on Linux reads "local 8-bit" text
+// as UTF-8 whatever the locale says, so here they are shown as UTF-8.
 QString FromAnsi(const std::string& bytes) {
   return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }

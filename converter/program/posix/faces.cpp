@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "converter/program/module.h"
+#include "platform/BoxText.h"
 #include "platform/Display.h"
 #include "platform/StandardError.h"
 #include "platform/TextRules.h"
@@ -64,7 +65,7 @@ ProgramFaces::Module& ProgramFaces::LoadModule() {
 
 void ProgramFaces::ShowMessage(const std::string& text, const std::string& caption) {
   if (!platform::HasDisplay()) {
-    platform::WriteStandardError(StandardErrorReport(text, ::isatty(STDERR_FILENO) == 1));
+    platform::WriteStandardError(platform::StandardErrorReport(text, ::isatty(STDERR_FILENO) == 1));
     return;
   }
   Module* module = nullptr;
@@ -79,7 +80,7 @@ void ProgramFaces::ShowMessage(const std::string& text, const std::string& capti
 
 void ProgramFaces::ShowApplicationError(const std::string& text) {
   if (!platform::HasDisplay()) {
-    platform::WriteStandardError(StandardErrorReport(text, ::isatty(STDERR_FILENO) == 1));
+    platform::WriteStandardError(platform::StandardErrorReport(text, ::isatty(STDERR_FILENO) == 1));
     return;
   }
   LoadModule().showApplicationError(text.data(), text.size());
