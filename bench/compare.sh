@@ -26,16 +26,7 @@ npages=${PAGES:-300}
 for f in pages.list slice10.html big.html; do
   [ -f "$corpus/$f" ] || { echo "no $corpus/$f: run bench/make-corpus.sh $corpus" >&2; exit 2; }
 done
-if ! command -v links > /dev/null; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  log=$(mktemp)
-  install() { DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends links; }
-  if ! install > "$log" 2>&1 && ! { $SUDO apt-get update -q && install; } > "$log" 2>&1; then
-    cat "$log" >&2; echo "could not install links" >&2; exit 2
-  fi
-  rm -f "$log"
-fi
+command -v links > /dev/null || bash "$root/scripts/install-missing.sh" --no-install-recommends links
 # The command-line face; boxes would go to standard error anyway.
 unset DISPLAY WAYLAND_DISPLAY
 

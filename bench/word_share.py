@@ -36,10 +36,9 @@ def words(text):
 def ensure_w3m():
     if shutil.which("w3m"):
         return
-    sudo = [] if os.geteuid() == 0 else ["sudo"]
-    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    subprocess.run(sudo + ["apt-get", "install", "-y", "-q", "--no-install-recommends", "w3m"],
-                   check=True, env=env)
+    install = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts",
+                           "install-missing.sh")
+    subprocess.run(["bash", install, "--no-install-recommends", "w3m"], check=True)
 
 
 def orvello_text(orvello, page, out):

@@ -30,13 +30,15 @@ program=$(find "$dir" -type f -name "$target" -perm -u+x -print -quit)
 [ -n "$program" ] || { echo "no $target in $dir" >&2; exit 1; }
 
 export BRISVANE_DRIVE_C=$sample
-# Chromium's sandbox cannot start as root.
-if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 cd "$sample"
 
 if [ -n "$shot" ]; then
   exec "$program" --here Fruit 2 "$shot"
 fi
+# Chromium's sandbox cannot start as root. The screenshot writer turns it off
+# itself (platform/BrowserSandbox.h); Brisvane never does, so for a
+# person trying the sample as root this script decides.
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display: use --screenshot FILE for a picture of the window." >&2
   exit 1

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Builds from nothing into BUILD_DIR (default: build) and runs every test.
+# Configures and builds BUILD_DIR (default: build; a folder of an earlier build
+# is reused, so only what changed is rebuilt) and runs every test.
 #   scripts/test.sh [BUILD_DIR] [extra cmake options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 shift || true
-# Window tests run without a display.
+# Window tests run without a display. (The tests that start the real browser
+# turn Chromium's sandbox off themselves when they run as root.)
 export QT_QPA_PLATFORM=offscreen
-# Chromium's sandbox cannot start as root (CI runs as root).
-if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 cmake -S . -B "$dir" "$@"
 cmake --build "$dir" -j "$(nproc)"
 cd "$dir"

@@ -31,7 +31,8 @@ inline constexpr char kHomePageText[] = "www.example.org/orvello";
 inline constexpr char kAuthorPageText[] = "www.example.org/people/orvello-author";
 inline constexpr char kContactMailText[] = "orvello@example.org";
 inline constexpr char kProductNameText[] = "Orvello";
-inline constexpr char kVersionText[] = "2.1.2 release";
+// The version is the project's (project(VERSION) in the top CMakeLists.txt).
+inline constexpr char kVersionText[] = ORV_VERSION " release";
 inline constexpr char kMakerText[] = "Example Org, Orvello team";
 
 // The nine lines of the About box's information text, trailing blanks kept.

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <exception>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "converter/program/faces.h"
 #include "platform/FileSystem.h"
 
 namespace orvello {
@@ -33,25 +33,6 @@ std::string ApplicationErrorText(const std::string& kind, const std::string& mod
 // The report for an error that left the main routine. Our own errors name the
 // file and line that raised them; others name their type.
 std::string ApplicationErrorReport(const std::exception& error, const std::string& programPath);
-
-// Raised when a box or the window cannot be shown at all (no window module,
-// no display for the window road). The message says what went wrong; it is
-// shown on standard error and the program ends with exit code 1.
-class FaceUnavailable : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// What the main routine shows: message boxes and the window road. The program
-// decides between real boxes (through the window module) and standard error.
-class Faces {
- public:
-  virtual ~Faces() = default;
-  // The simple message box: shows `text` exactly, waits for OK.
-  virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
-  // The window road; returns its exit code (0, or 1 when an error left it).
-  virtual int RunWindowRoad(int& argc, char** argv) = 0;
-};
 
 // The main routine. No argument: the window road, whose exit code it returns.
 // Two arguments: loads the configuration beside `programPath` (no handler

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "converter/program/program.h"
+#include "converter/program/faces.h"
 #include "platform/FileSystem.h"
 
 namespace orvello {

@@ -1,5 +1,6 @@
-// The configuration viewer of Orvello.exe: lists the tag table or the symbol
-// table as the configuration file was read into it.
+// The configuration viewer of Orvello.exe: lists the tag table (with the
+// [SKIP] and [PRE] tables after it) or the symbol table as the configuration
+// file was read into them.
 #pragma once
 
 #include <windows.h>
@@ -20,7 +21,7 @@ class TfShowConfig : public platform::TWinForm {
   HWND bSymbols = nullptr;
   HWND bClose = nullptr;
 
-  void bTagsClick();     // lists Tags
+  void bTagsClick();     // lists Tags (and [SKIP], [PRE])
   void bSymbolsClick();  // lists Symbols
   void bCloseClick();    // closes the window
 

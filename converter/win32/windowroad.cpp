@@ -1,11 +1,29 @@
 #include "converter/win32/windowroad.h"
 
 #include "converter/core/entry.h"
-#include "converter/program/program.h"
+#include "converter/program/faces.h"
 #include "converter/win32/UAbout.h"
 #include "converter/win32/mainform.h"
 #include "converter/win32/ushowconfig.h"
 #include "converter/forms/windowrules.h"
+
+namespace {
+
+// The globals MainForm, AboutBox and fShowConfig name the road's windows only
+// while they exist: cleared on every way out of the road, before the windows
+// are destroyed.
+struct WindowGlobalsReset {
+  WindowGlobalsReset() = default;
+  WindowGlobalsReset(const WindowGlobalsReset&) = delete;
+  WindowGlobalsReset& operator=(const WindowGlobalsReset&) = delete;
+  ~WindowGlobalsReset() {
+    fShowConfig = nullptr;
+    AboutBox = nullptr;
+    MainForm = nullptr;
+  }
+};
+
+}  // namespace
 
 int RunNativeWindowRoad(const std::string& programPath, platform::FileSystem& fs) {
   // From here on the caption of the program's boxes.
@@ -18,9 +36,10 @@ int RunNativeWindowRoad(const std::string& programPath, platform::FileSystem& fs
   if (!main.Create())
     throw orvello::FaceUnavailable("no desktop to show the window on; give a source and a destination "
                                    "file to convert from the command line");
-  MainForm = &main;
   TAboutBox about;
   TfShowConfig config;
+  const WindowGlobalsReset reset;
+  MainForm = &main;
   if (!about.Create() || !config.Create()) throw orvello::FaceUnavailable("cannot create the windows");
   AboutBox = &about;
   fShowConfig = &config;
@@ -33,8 +52,5 @@ int RunNativeWindowRoad(const std::string& programPath, platform::FileSystem& fs
       ::DispatchMessageA(&msg);
     }
   }
-  fShowConfig = nullptr;
-  AboutBox = nullptr;
-  MainForm = nullptr;
   return 0;
 }

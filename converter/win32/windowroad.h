@@ -7,7 +7,7 @@
 
 // Creates the main window (its creation loads the configuration beside
 // `programPath`), the About box and the configuration viewer, and runs the
-// message loop until the main window is closed. Returns the exit code: 0, or
-// 1 when no window can be created at all (no desktop), after saying so on
-// standard error.
+// message loop until the main window is closed; then returns 0. Raises
+// orvello::FaceUnavailable when the windows cannot be created (no desktop):
+// the main routine says so on standard error and ends with exit code 1.
 int RunNativeWindowRoad(const std::string& programPath, platform::FileSystem& fs);

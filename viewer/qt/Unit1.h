@@ -76,5 +76,3 @@ extern TForm1* Form1;
 TObject* RowObject(const QListWidget* list, int row);
 TObject* RowObject(const QComboBox* box, int row);
 
-// The factor from design pixels (96 per inch) to pixels for a logical dpi.
-using platform::DesignScale;

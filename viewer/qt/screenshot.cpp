@@ -10,7 +10,6 @@
 // Runs without a display (offscreen) unless QT_QPA_PLATFORM says otherwise.
 // The lists and pages are written to a temporary folder, which stands for the
 // data drive while the program runs.
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/BrowserSandbox.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/TCppWebBrowser.h"
 #include "platform/qt/WindowsPath.h"
@@ -61,10 +61,7 @@ bool PagePainted(QWidget* browser) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Chromium's sandbox cannot start as root.
-  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  }
+  platform::DisableBrowserSandboxAsRoot();
   const bool here = argc > 1 && std::strcmp(argv[1], "--here") == 0;
   if (here && argc != 5) {
     std::fprintf(stderr, "usage: brisvane_screenshot --here CATEGORY ROW OUTPUT.png\n");

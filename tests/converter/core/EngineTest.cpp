@@ -13,8 +13,8 @@
 #include "converter/core/NameHash.h"
 #include "converter/core/engine.h"
 #include "platform/Program.h"
-#include "support/FaultFileSystem.h"
-#include "support/TempDir.h"
+#include "tests/support/FaultFileSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

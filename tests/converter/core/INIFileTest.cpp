@@ -3,8 +3,8 @@
 #include <random>
 
 #include "converter/core/INIFile.h"
-#include "support/FaultFileSystem.h"
-#include "support/TempDir.h"
+#include "tests/support/FaultFileSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -9,9 +9,10 @@
 #include "converter/core/entry.h"
 #include "converter/program/faces.h"
 #include "converter/program/program.h"
+#include "platform/BoxText.h"
 #include "platform/Display.h"
 #include "platform/TextRules.h"
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ void PrintTo(const ReportBytesCase& c, std::ostream* os) { *os << ::testing::Pri
 class EntryStandardErrorReport : public ::testing::TestWithParam<ReportBytesCase> {};
 
 TEST_P(EntryStandardErrorReport, KeepsTheTextAndEndsTheReport) {
-  EXPECT_EQ(orvello::StandardErrorReport(GetParam().text, GetParam().terminal), GetParam().written);
+  EXPECT_EQ(platform::StandardErrorReport(GetParam().text, GetParam().terminal), GetParam().written);
 }
 
 INSTANTIATE_TEST_SUITE_P(

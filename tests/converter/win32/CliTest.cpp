@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "converter/program/program.h"
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/win32/RunProgram.h"
 
 namespace fs = std::filesystem;

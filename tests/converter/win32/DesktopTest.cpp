@@ -9,7 +9,7 @@
 #include <string>
 
 #include "converter/program/program.h"
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/win32/RunProgram.h"
 
 namespace fs = std::filesystem;

@@ -20,7 +20,7 @@
 #include "converter/forms/windowrules.h"
 #include "platform/win32/Boxes.h"
 #include "platform/win32/Win32FileSystem.h"
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

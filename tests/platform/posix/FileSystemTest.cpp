@@ -7,7 +7,7 @@
 
 #include "converter/core/engine.h"
 #include "platform/FileSystem.h"
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -1,34 +1,14 @@
 // The boxes on a screen nobody can see: the text goes to standard error at
 // once, nothing waits for a click.
-#include <unistd.h>
-
 #include <QApplication>
-#include <QTemporaryFile>
 #include <QtTest>
 
 #include <string>
 
 #include "platform/qt/QtBoxes.h"
+#include "tests/support/StandardErrorCapture.h"
 
-namespace {
-
-// Runs `show` with standard error sent to a file; returns what was written.
-template <typename F>
-std::string StandardErrorOf(F show) {
-  QTemporaryFile file;
-  if (!file.open()) return "(no temporary file)";
-  fflush(stderr);
-  int saved = dup(STDERR_FILENO);
-  dup2(file.handle(), STDERR_FILENO);
-  show();
-  fflush(stderr);
-  dup2(saved, STDERR_FILENO);
-  close(saved);
-  file.seek(0);
-  return file.readAll().toStdString();
-}
-
-}  // namespace
+using testing_support::StandardErrorOf;
 
 class QtBoxesTest : public QObject {
   Q_OBJECT

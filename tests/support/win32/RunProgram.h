@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace win32_test {
 

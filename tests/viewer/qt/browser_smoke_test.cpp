@@ -1,6 +1,5 @@
 // Brisvane's window with the real embedded browser: a row selected shows the
 // page from the data folder. Runs without a display (offscreen).
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/BrowserSandbox.h"
 #include "platform/qt/TCppWebBrowser.h"
 #include "platform/qt/WindowsPath.h"
 #include "viewer/qt/Unit1.h"
@@ -71,10 +71,7 @@ void BrowserSmokeTest::selectedRowShowsItsPage() {
 }
 
 int main(int argc, char** argv) {
-  // Chromium's sandbox cannot start as root.
-  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  }
+  platform::DisableBrowserSandboxAsRoot();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);

@@ -24,7 +24,7 @@ void WindowDpiTest::scalesWithTheScreen() {
   // Device pixels per design pixel, however Qt splits it between its own
   // scaling and the logical dpi.
   qInfo("device pixel ratio %g, logical dpi %g", form.devicePixelRatioF(), form.screen()->logicalDotsPerInch());
-  const double perDesignPixel = form.devicePixelRatioF() * DesignScale(form.screen()->logicalDotsPerInch());
+  const double perDesignPixel = form.devicePixelRatioF() * platform::DesignScale(form.screen()->logicalDotsPerInch());
   QCOMPARE(perDesignPixel, 1.5);
 
   auto device = [&](int logical) { return qRound(logical * form.devicePixelRatioF()); };

@@ -193,7 +193,7 @@ void WindowTest::ClickRow(QListWidget* list, int row) {
 
 void WindowTest::startsAsDesigned() {
   ShowForm();
-  const double scale = DesignScale(form_->screen()->logicalDotsPerInch());
+  const double scale = platform::DesignScale(form_->screen()->logicalDotsPerInch());
   auto px = [scale](int design) { return qRound(design * scale); };
 
   QCOMPARE(form_->windowTitle(), QStringLiteral("Brisvane,uses kestrone engine 1.0,a plugin for Quillmere/tarnovel"));
@@ -232,7 +232,7 @@ void WindowTest::controlsArePlacedAsDesigned() {
   QFETCH(QString, name);
   QFETCH(QRect, design);
   ShowForm();
-  const double scale = DesignScale(form_->screen()->logicalDotsPerInch());
+  const double scale = platform::DesignScale(form_->screen()->logicalDotsPerInch());
   const QRect expected(qRound(design.x() * scale), qRound(design.y() * scale), qRound(design.width() * scale),
                        qRound(design.height() * scale));
   auto* control = form_->findChild<QWidget*>(name);
@@ -260,7 +260,7 @@ void WindowTest::captionsShowTheirTextWhole() {
   QFETCH(QString, text);
   QFETCH(QPoint, design);
   ShowForm();
-  const double scale = DesignScale(form_->screen()->logicalDotsPerInch());
+  const double scale = platform::DesignScale(form_->screen()->logicalDotsPerInch());
   auto* label = form_->findChild<QLabel*>(name);
   QVERIFY(label != nullptr);
 
@@ -276,7 +276,7 @@ void WindowTest::captionsShowTheirTextWhole() {
 void WindowTest::coloursAndFonts() {
   const QColor moneyGreen(192, 220, 192);
   const QColor inactiveCaptionText(212, 208, 200);
-  const double scale = DesignScale(form_->screen()->logicalDotsPerInch());
+  const double scale = platform::DesignScale(form_->screen()->logicalDotsPerInch());
   auto px = [scale](int design) { return qRound(design * scale); };
 
   QCOMPARE(form_->palette().color(QPalette::Window), form_->palette().color(QPalette::Button));

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "converter/program/program.h"
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
