@@ -128,16 +128,16 @@ TForm1::TForm1(const platform::WebBrowserFactory& createBrowser) {
   ComboBox1 = AddControl("COMBOBOX", "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0, 8, 120, 145,
                          21 + kDropDownCount * kDesignItemHeight + 2);
   ::SetWindowTextA(ComboBox1, "ComboBox1");
-  Label1 = AddControl("STATIC", "Short description", SS_LEFT, 0, 16, 176, 170, 18, platform::kDefaultAnchors,
+  Label1 = AddControl("STATIC", "Short description", SS_LEFTNOWORDWRAP, 0, 16, 176, 170, 18, platform::kDefaultAnchors,
                       drawing_.courier16);
-  Label2 = AddControl("STATIC", "Long Description", SS_LEFT, 0, 392, 40, 160, 18, platform::kDefaultAnchors,
+  Label2 = AddControl("STATIC", "Long Description", SS_LEFTNOWORDWRAP, 0, 392, 40, 160, 18, platform::kDefaultAnchors,
                       drawing_.courier16);
-  Label3 = AddControl("STATIC", "Please apply filter", SS_LEFT, 0, 0, 88, 152, 17, platform::kDefaultAnchors,
+  Label3 = AddControl("STATIC", "Please apply filter", SS_LEFTNOWORDWRAP, 0, 0, 88, 152, 17, platform::kDefaultAnchors,
                       drawing_.courier14);
   CheckBox1 = AddControl("BUTTON", "Flip filter", BS_AUTOCHECKBOX | WS_TABSTOP, 0, 16, 56, 97, 17);
   ListBox2 = AddControl("LISTBOX", "", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
                         WS_EX_CLIENTEDGE, 280, 352, 121, 153);
-  Label4 = AddControl("STATIC", "Filtered results", SS_LEFT, 0, 296, 336, 67, 13);
+  Label4 = AddControl("STATIC", "Filtered results", SS_LEFTNOWORDWRAP, 0, 296, 336, 67, 13);
   for (HWND control : {ListBox1, Button1, ComboBox1, Label1, Label2, Label3, CheckBox1, ListBox2, Label4}) {
     if (control == nullptr) throw platform::Exception("The window's controls could not be created");
   }
