@@ -401,8 +401,9 @@ TEST_F(WinWindows, WindowsMatchTheirDescriptions) {
       SCOPED_TRACE(c.name);
       HWND control = form.Control(c.name);
       ASSERT_NE(control, nullptr);
-      if (c.kind == platform::ControlKind::Label || c.kind == platform::ControlKind::Button)
+      if (c.kind == platform::ControlKind::Label || c.kind == platform::ControlKind::Button) {
         EXPECT_EQ(WindowText(control), c.caption);
+      }
       RECT r = ClientPlace(control);
       if (!c.parent.empty()) {
         const RECT panel = ClientPlace(form.Control(c.parent));
@@ -429,7 +430,9 @@ TEST_F(WinWindows, WindowsMatchTheirDescriptions) {
     for (const std::string& name : design.TabOrder()) {
       HWND control = form.Control(name);
       EXPECT_TRUE(::GetWindowLongA(control, GWL_STYLE) & WS_TABSTOP) << name;
-      if (previous != nullptr) EXPECT_EQ(::GetNextDlgTabItem(form.Handle(), previous, FALSE), control) << name;
+      if (previous != nullptr) {
+        EXPECT_EQ(::GetNextDlgTabItem(form.Handle(), previous, FALSE), control) << name;
+      }
       previous = control;
     }
   }
