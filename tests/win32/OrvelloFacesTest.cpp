@@ -14,7 +14,7 @@
 #include "platform/BoxText.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "support/TempDir.h"
-#include "win32/CaptionsFit.h"
+#include "support/win32/CaptionsFit.h"
 
 namespace {
 

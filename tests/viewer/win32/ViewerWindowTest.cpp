@@ -20,9 +20,9 @@
 #include "support/TempDir.h"
 #include "viewer/lists.h"
 #include "viewer/win32/Unit1.h"
-#include "win32/BrowserEvents.h"
-#include "win32/CaptionsFit.h"
-#include "win32/RecordingBrowser.h"
+#include "support/win32/BrowserEvents.h"
+#include "support/win32/CaptionsFit.h"
+#include "RecordingBrowser.h"
 
 namespace {
 
