@@ -411,8 +411,20 @@ TEST_F(WinWindows, WindowsMatchTheirDescriptions) {
       }
       EXPECT_EQ(r.left, form.Px(c.place.left));
       EXPECT_EQ(r.top, form.Px(c.place.top));
-      EXPECT_EQ(r.right - r.left, form.Px(c.place.width));
-      EXPECT_EQ(r.bottom - r.top, form.Px(c.place.height));
+      if (c.autoSize) {
+        // Sized to its caption in its font.
+        HDC dc = ::GetDC(control);
+        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(control, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        ::GetTextExtentPoint32A(dc, c.caption.c_str(), static_cast<int>(c.caption.size()), &extent);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(control, dc);
+        EXPECT_EQ(r.right - r.left, extent.cx);
+        EXPECT_EQ(r.bottom - r.top, extent.cy);
+      } else {
+        EXPECT_EQ(r.right - r.left, form.Px(c.place.width));
+        EXPECT_EQ(r.bottom - r.top, form.Px(c.place.height));
+      }
     }
     HWND previous = nullptr;
     for (const std::string& name : design.TabOrder()) {
