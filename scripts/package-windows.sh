@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Writes dist/Orvello-win64.zip: Orvello.exe, Orvello.INI and a short
-# README.txt (CR LF line ends), from a Windows build (scripts/build-windows.sh).
+# README.txt (CR LF line ends), from a Windows build (scripts/build-windows.sh);
+# and the setup program of both tools, dist/orvello-brisvane-setup-VERSION.exe
+# (scripts/make-windows-setup.sh), VERSION being the build's.
 #   scripts/package-windows.sh [BUILD_DIR]      (default: build-windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,3 +37,8 @@ mkdir -p dist
 rm -f dist/Orvello-win64.zip
 (cd "$stage" && zip -q -X "$OLDPWD/dist/Orvello-win64.zip" Orvello.exe Orvello.INI README.txt)
 echo "wrote dist/Orvello-win64.zip"
+
+# The version the build was configured with.
+version=$(cat "$dir/VERSION" 2>/dev/null) || { echo "no $dir/VERSION: run scripts/build-windows.sh first" >&2; exit 1; }
+bash scripts/make-windows-setup.sh "$dir/bin" "$version" "dist/orvello-brisvane-setup-$version.exe" > /dev/null
+echo "wrote dist/orvello-brisvane-setup-$version.exe"
