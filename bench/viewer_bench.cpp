@@ -34,7 +34,7 @@ constexpr int kCategories = 50;
 class NoBrowser final : public platform::WebBrowserControl {
  public:
   using WebBrowserControl::WebBrowserControl;
-  void Navigate(const QString&) override {}
+  void Navigate(const std::u16string&) override {}
 };
 
 std::string Category(int k) { return "Category number " + std::to_string(k % kCategories); }

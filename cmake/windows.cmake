@@ -1,11 +1,13 @@
-# The Windows build: Orvello.exe (statically linked, no Qt) and its tests,
-# which run under wine through CTest's cross-compiling emulator.
+# The Windows build: Orvello.exe and Brisvane.exe (statically linked, no Qt)
+# and their tests, which run under wine through CTest's cross-compiling
+# emulator.
 #   bash scripts/build-windows.sh      (configures with cmake/mingw-w64-x86_64.cmake)
 #   bash scripts/test-windows.sh
 #
 # Only the Qt-free parts of the tree build here: the portable platform code
 # and the converter core, with the Win32 services of platform/win32 and the
-# program and windows of converter/win32.
+# program and windows of converter/win32; the item lists with the window of
+# viewer/win32.
 
 # One static program: no libstdc++ or libgcc DLL to ship.
 add_link_options(-static -static-libgcc -static-libstdc++)
@@ -42,6 +44,11 @@ add_library(converter_core STATIC
 target_link_libraries(converter_core PUBLIC platform platform_win32)
 
 add_subdirectory(converter/win32)
+
+# Brisvane.exe: the shared item lists and the window of viewer/win32.
+add_library(brisvane_lists STATIC ${PROJECT_SOURCE_DIR}/viewer/lists.cpp)
+target_include_directories(brisvane_lists PUBLIC ${PROJECT_SOURCE_DIR})
+add_subdirectory(viewer/win32)
 
 if(BUILD_TESTING)
   add_subdirectory(tests/win32)

@@ -1,6 +1,7 @@
 # Sourced by the Windows scripts: runs Windows programs under wine in a fresh
 # prefix of its own, in a temporary folder removed at exit, with no display.
-#   wine_start          creates the prefix and keeps a wine server running
+#   wine_start          creates the prefix with wine's own fonts and keeps a
+#                       wine server running
 #   wine_desktop        gives later programs an invisible desktop (wine's
 #                       "null" graphics driver): windows and boxes exist and
 #                       can be driven through their handles; nothing is drawn
@@ -23,6 +24,20 @@ wine_start() {
   # faster than a cold one.
   "$WINESERVER" -p
   "$WINE64" wineboot -i > /dev/null 2>&1
+  wine_fonts
+}
+
+# Wine's own fonts (Debian's fonts-wine: MS Sans Serif, Tahoma, Marlett for
+# the title bar's buttons...), which this wine does not find where the
+# package puts them: linked into the prefix's font folder, so windows,
+# pictures and tests see real text widths.
+wine_fonts() {
+  bash "$(dirname "${BASH_SOURCE[0]}")/install-missing.sh" --no-install-recommends fonts-wine
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  mkdir -p "$fonts"
+  if [ -d /usr/share/wine/fonts ]; then
+    ln -sf /usr/share/wine/fonts/* "$fonts/"
+  fi
 }
 
 wine_desktop() {

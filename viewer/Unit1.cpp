@@ -280,7 +280,7 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
 void TForm1::ListBox1Click(QObject* /*Sender*/) {
   const int row = std::max(FirstSelectedRow(ListBox1), 0);
   if (row >= kMenuEntryCapacity) return;
-  CppWebBrowser1->Navigate(FromAnsi(PagePath(MenuEntries[row].FileName)));
+  CppWebBrowser1->Navigate(FromAnsi(PagePath(MenuEntries[row].FileName)).toStdU16String());
 }
 
 void TForm1::ComboBox1Select(QObject* /*Sender*/) {
@@ -309,5 +309,5 @@ void TForm1::ComboBox1Select(QObject* /*Sender*/) {
 void TForm1::ListBox2Click(QObject* /*Sender*/) {
   const int row = std::max(FirstSelectedRow(ListBox2), 0);
   if (row >= kFilterMapCapacity) return;
-  CppWebBrowser1->Navigate(FromAnsi(PagePath(MenuEntries[FilterMap[row]].FileName)));
+  CppWebBrowser1->Navigate(FromAnsi(PagePath(MenuEntries[FilterMap[row]].FileName)).toStdU16String());
 }

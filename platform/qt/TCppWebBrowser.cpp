@@ -18,7 +18,9 @@ TCppWebBrowser::TCppWebBrowser(QWidget* parent)
 
 TCppWebBrowser::~TCppWebBrowser() = default;
 
-void TCppWebBrowser::Navigate(const QString& path) { view_->load(platform::HostFileUrl(path)); }
+void TCppWebBrowser::Navigate(const std::u16string& path) {
+  view_->load(platform::HostFileUrl(QString::fromStdU16String(path)));
+}
 
 QUrl TCppWebBrowser::Url() const { return view_->url(); }
 

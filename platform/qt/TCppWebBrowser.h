@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <string>
 
 #include "platform/qt/WebBrowserControl.h"
 
@@ -21,7 +22,7 @@ class TCppWebBrowser final : public platform::WebBrowserControl {
 
   Q_DISABLE_COPY_MOVE(TCppWebBrowser)
 
-  void Navigate(const QString& path) override;
+  void Navigate(const std::u16string& path) override;
 
   // The URL of the page being shown (empty before the first Navigate) and its
   // title, for tests and the screenshot.

@@ -1,26 +1,22 @@
-// What a window asks of its embedded web browser: to start showing the page
-// at a path, at any time, without waiting for it. The browser keeps showing
-// the last page it was given until the next one.
+// The embedded web browser as a Qt widget: a control that the window places
+// like any other, behind the toolkit-free browser interface (WebBrowser.h).
 //
 // The viewer window talks to this interface only, so tests can put a recording
 // control in the browser's place. TCppWebBrowser is the real one.
 #pragma once
 
-#include <QString>
 #include <QWidget>
+
+#include "platform/WebBrowser.h"
 
 namespace platform {
 
-class WebBrowserControl : public QWidget {
+class WebBrowserControl : public QWidget, public WebBrowser {
   Q_OBJECT
 
  public:
   explicit WebBrowserControl(QWidget* parent = nullptr) : QWidget(parent) {}
   ~WebBrowserControl() override = default;
-
-  // Starts showing the local file at `path`, a Windows path such as
-  // "C:\Data\Brisvane\a.htm". Returns at once.
-  virtual void Navigate(const QString& path) = 0;
 };
 
 }  // namespace platform

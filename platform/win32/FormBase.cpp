@@ -248,6 +248,11 @@ INT_PTR CALLBACK TWinForm::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
 INT_PTR TWinForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (Message(msg, wParam, lParam, result)) {
+    // The dialog manager takes a few answers from the procedure's return
+    // value itself (a colour message's brush); the rest from DWLP_MSGRESULT.
+    if ((msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) || msg == WM_COMPAREITEM || msg == WM_VKEYTOITEM ||
+        msg == WM_CHARTOITEM || msg == WM_QUERYDRAGICON)
+      return static_cast<INT_PTR>(result);
     ::SetWindowLongPtrA(hwnd_, DWLP_MSGRESULT, result);
     return TRUE;
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QStringList>
+#include <string>
 
 #include "platform/qt/WebBrowserControl.h"
 
@@ -14,7 +15,7 @@ class RecordingBrowser final : public platform::WebBrowserControl {
     setFocusPolicy(Qt::StrongFocus);
   }
 
-  void Navigate(const QString& path) override { paths.append(path); }
+  void Navigate(const std::u16string& path) override { paths.append(QString::fromStdU16String(path)); }
 
   QStringList paths;  // every Navigate, in order
 };

@@ -1,0 +1,184 @@
+#include "platform/win32/TCppWebBrowser.h"
+
+#include <oleauto.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/Exception.h"
+#include "platform/win32/BrowserSite.h"
+
+namespace platform {
+
+namespace {
+
+constexpr char kHostClass[] = "TCppWebBrowser";
+
+[[noreturn]] void Fail(const char* step, HRESULT code) {
+  char text[160];
+  std::snprintf(text, sizeof text, "The web browser control could not be created (%s: error 0x%08lX)", step,
+                static_cast<unsigned long>(code));
+  throw Exception(text);
+}
+
+void RegisterHostClass(WNDPROC proc) {
+  WNDCLASSEXA cls{};
+  cls.cbSize = sizeof cls;
+  HINSTANCE instance = ::GetModuleHandleA(nullptr);
+  if (::GetClassInfoExA(instance, kHostClass, &cls)) return;
+  cls.cbSize = sizeof cls;
+  cls.style = 0;
+  cls.lpfnWndProc = proc;
+  cls.hInstance = instance;
+  cls.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  cls.lpszClassName = kHostClass;
+  ::RegisterClassExA(&cls);
+}
+
+template <typename T>
+void ReleaseAndClear(T*& p) {
+  if (p != nullptr) {
+    T* q = p;
+    p = nullptr;
+    q->Release();
+  }
+}
+
+}  // namespace
+
+OleSession::OleSession() {
+  const HRESULT hr = ::OleInitialize(nullptr);
+  if (FAILED(hr)) Fail("OleInitialize", hr);
+}
+
+OleSession::~OleSession() { ::OleUninitialize(); }
+
+TCppWebBrowser::TCppWebBrowser(HWND parent, const RECT& place, int id) {
+  RegisterHostClass(&HostProc);
+  host_ = ::CreateWindowExA(0, kHostClass, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN, place.left,
+                            place.top, place.right - place.left, place.bottom - place.top, parent,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleA(nullptr), nullptr);
+  if (host_ == nullptr) Fail("CreateWindowEx", HRESULT_FROM_WIN32(::GetLastError()));
+  ::SetWindowLongPtrA(host_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+
+  HWND frame = ::GetAncestor(parent, GA_ROOT);
+  site_ = new BrowserSite(host_, frame != nullptr ? frame : parent);
+
+  // From here on a failure takes down what was built before it.
+  auto fail = [this](const char* step, HRESULT code) {
+    TearDown();
+    DestroyHost();
+    Fail(step, code);
+  };
+  HRESULT hr = ::CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
+                                  reinterpret_cast<void**>(&object_));
+  if (FAILED(hr)) fail("CoCreateInstance", hr);
+  hr = object_->SetClientSite(site_);
+  if (FAILED(hr)) fail("SetClientSite", hr);
+  // A contained object: its references do not keep it running on their own.
+  hr = ::OleSetContainedObject(object_, TRUE);
+  if (FAILED(hr)) fail("OleSetContainedObject", hr);
+  RECT inside;
+  ::GetClientRect(host_, &inside);
+  hr = object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site_, 0, host_, &inside);
+  if (FAILED(hr)) fail("DoVerb", hr);
+  hr = object_->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser_));
+  if (FAILED(hr)) fail("IWebBrowser2", hr);
+  // Only for sizing: a control without it keeps the place it was given.
+  if (FAILED(object_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace_))))
+    inPlace_ = nullptr;
+}
+
+TCppWebBrowser::~TCppWebBrowser() {
+  TearDown();
+  DestroyHost();
+}
+
+void TCppWebBrowser::DestroyHost() {
+  if (host_ == nullptr) return;
+  HWND host = host_;
+  host_ = nullptr;
+  ::SetWindowLongPtrA(host, GWLP_USERDATA, 0);
+  ::DestroyWindow(host);
+}
+
+void TCppWebBrowser::TearDown() {
+  if (inPlace_ != nullptr) inPlace_->InPlaceDeactivate();
+  ReleaseAndClear(inPlace_);
+  ReleaseAndClear(browser_);
+  if (object_ != nullptr) {
+    IOleObject* object = object_;
+    object_ = nullptr;
+    object->Close(OLECLOSE_NOSAVE);
+    object->SetClientSite(nullptr);
+    finalRelease_ = static_cast<long>(object->Release());
+  }
+  ReleaseAndClear(site_);
+}
+
+void TCppWebBrowser::Navigate(const std::u16string& path) {
+  if (browser_ == nullptr) return;
+  // char16_t and OLECHAR (wchar_t) are both UTF-16 code units here.
+  static_assert(sizeof(char16_t) == sizeof(OLECHAR));
+  BSTR url = ::SysAllocStringLen(reinterpret_cast<const OLECHAR*>(path.data()), static_cast<UINT>(path.size()));
+  if (url == nullptr) return;
+  VARIANT omitted;
+  ::VariantInit(&omitted);
+  V_VT(&omitted) = VT_ERROR;
+  V_ERROR(&omitted) = DISP_E_PARAMNOTFOUND;
+  browser_->Navigate(url, &omitted, &omitted, &omitted, &omitted);
+  ::SysFreeString(url);
+}
+
+void TCppWebBrowser::SetPlace(const RECT& place) {
+  if (host_ == nullptr) return;
+  ::SetWindowPos(host_, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TCppWebBrowser::FitControl() {
+  if (inPlace_ == nullptr || host_ == nullptr) return;
+  RECT inside;
+  ::GetClientRect(host_, &inside);
+  inPlace_->SetObjectRects(&inside, &inside);
+}
+
+LRESULT CALLBACK TCppWebBrowser::HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<TCppWebBrowser*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (self != nullptr) {
+    switch (msg) {
+      case WM_SIZE:
+        self->FitControl();
+        return 0;
+      case WM_DESTROY:
+        // The window that holds the browser is going: the control goes first,
+        // while the windows it lives in still exist.
+        self->TearDown();
+        break;
+      case WM_NCDESTROY:
+        self->host_ = nullptr;
+        ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        break;
+      default:
+        break;
+    }
+  }
+  return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+std::unique_ptr<WebBrowserControl> CreateCppWebBrowser(HWND parent, const RECT& place, int id) {
+  return std::make_unique<TCppWebBrowser>(parent, place, id);
+}
+
+std::u16string AnsiToUtf16(const std::string& bytes) {
+  if (bytes.empty()) return {};
+  const int size = static_cast<int>(bytes.size());
+  const int count = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+  if (count <= 0) return {};
+  std::u16string text(static_cast<std::size_t>(count), u'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, reinterpret_cast<wchar_t*>(text.data()), count);
+  return text;
+}
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+// The embedded web browser on Windows: the system's WebBrowser control
+// (Internet Explorer's, IWebBrowser2) hosted in a child window of ours by a
+// small OLE container (BrowserSite).
+//
+// Life of the control:
+// - created with the window that holds it: the host window is made at the
+//   browser's place, the control is created in-process, given its site, and
+//   activated in place inside the host window;
+// - sized to the host window whenever that changes;
+// - torn down when the host window is destroyed (with the window that holds
+//   it), or by the destructor, whichever comes first: deactivated, closed
+//   without saving, its site taken away and every reference released.
+//
+// OLE must be initialised on the thread (OleSession) for as long as the
+// control lives.
+#pragma once
+
+#include <exdisp.h>
+#include <ole2.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/win32/WebBrowserControl.h"
+
+namespace platform {
+
+class BrowserSite;
+
+// OleInitialize for the life of this object.
+class OleSession {
+ public:
+  // Throws platform::Exception when OLE cannot be initialised.
+  OleSession();
+  ~OleSession();
+  OleSession(const OleSession&) = delete;
+  OleSession& operator=(const OleSession&) = delete;
+};
+
+class TCppWebBrowser final : public WebBrowserControl {
+ public:
+  // Creates the control inside a new child window of `parent`, with control
+  // id `id`, at `place` (in `parent`'s client pixels). The host window takes
+  // part in the Tab order where it is created. Throws platform::Exception,
+  // its message naming the step that failed and the system's error code,
+  // when the control cannot be created (nothing is left behind then).
+  TCppWebBrowser(HWND parent, const RECT& place, int id);
+  ~TCppWebBrowser() override;
+
+  TCppWebBrowser(const TCppWebBrowser&) = delete;
+  TCppWebBrowser& operator=(const TCppWebBrowser&) = delete;
+
+  // Hands `path` to the control's Navigate as its URL, with the four optional
+  // arguments (Flags, TargetFrameName, PostData, Headers) passed as omitted:
+  // VT_ERROR variants holding DISP_E_PARAMNOTFOUND. Does not wait for the
+  // page and ignores the result. Does nothing once torn down.
+  void Navigate(const std::u16string& path) override;
+
+  // The host window; null once it is destroyed.
+  HWND Handle() const override { return host_; }
+  // Moves and sizes the host window (parent's client pixels); the control
+  // follows.
+  void SetPlace(const RECT& place);
+  // The control, for those who listen to its events or ask what it shows;
+  // null once torn down. The pointer holds no reference of its own.
+  IWebBrowser2* Control() const { return browser_; }
+  // The count that the control's last Release returned at teardown (0 when
+  // the control went away with it); -1 before teardown.
+  long FinalReleaseCount() const { return finalRelease_; }
+
+  // Deactivates and closes the control and releases everything. Idempotent.
+  void TearDown();
+
+ private:
+  static LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void FitControl();
+  void DestroyHost();
+
+  HWND host_ = nullptr;
+  BrowserSite* site_ = nullptr;
+  IOleObject* object_ = nullptr;
+  IOleInPlaceObject* inPlace_ = nullptr;
+  IWebBrowser2* browser_ = nullptr;
+  long finalRelease_ = -1;
+};
+
+// Creates the real control (a WebBrowserFactory).
+std::unique_ptr<WebBrowserControl> CreateCppWebBrowser(HWND parent, const RECT& place, int id);
+
+// The text's bytes in the ANSI code page as UTF-16 (each byte one character
+// of that code page; a NUL byte stays a NUL).
+std::u16string AnsiToUtf16(const std::string& bytes);
+
+}  // namespace platform

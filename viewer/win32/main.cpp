@@ -1,0 +1,47 @@
+// Brisvane.exe: the item viewer. Opens its one window and runs until it is
+// closed. Reads no command-line arguments.
+#include <windows.h>
+
+#include <exception>
+
+#include "platform/Program.h"
+#include "platform/TextRules.h"
+#include "platform/win32/Boxes.h"
+#include "platform/win32/FormBase.h"
+#include "platform/win32/TCppWebBrowser.h"
+#include "viewer/win32/Unit1.h"
+
+namespace {
+
+// The message loop, until the main window is closed. Keys go through the
+// window's dialog manager first (Tab, arrows), then to the focused control.
+void RunMessageLoop(HWND window) {
+  MSG msg;
+  while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (::IsDialogMessageA(window, &msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+}
+
+}  // namespace
+
+int main() {
+  // The application object: its title captions the framework's boxes.
+  platform::SetWinApplicationTitle(platform::DefaultTitle(platform::ProgramPath()));
+  try {
+    // The browser control is an OLE object: OLE for the program's life.
+    const platform::OleSession ole;
+    TForm1 form(platform::CreateCppWebBrowser);
+    Form1 = &form;
+    form.ShowAtPlace();
+    RunMessageLoop(form.Handle());
+  } catch (const std::exception& e) {
+    // Also an error while the window is being made: the program then ends
+    // without its message loop.
+    platform::ShowErrorBox(e.what(), platform::WinApplicationTitle());
+  } catch (...) {
+    platform::ShowErrorBox("", platform::WinApplicationTitle());
+  }
+  return 0;
+}
