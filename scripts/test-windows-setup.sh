@@ -4,12 +4,13 @@
 # scripts/package-windows.sh, and a setup of an older version from the same
 # files (its Orvello.exe and Orvello.INI changed a little), then goes through:
 #   1. a first install: the files, the Start-menu entries and the uninstall
-#      key; the installed Orvello.exe converts a page with the installed
-#      configuration; an edited Orvello.INI survives a reinstall and the
+#      key; Brisvane started through its entry opens its window; the
+#      installed Orvello.exe converts a page with the installed configuration; an edited Orvello.INI survives a reinstall and the
 #      uninstall, which removes everything else and says what it kept;
 #   2. the older version with the sample into another folder (/D=), then this
 #      version over it, without /D=: the programs and the unedited
-#      configuration replaced; a sample list edited after the install is kept
+#      configuration replaced; Brisvane started through its entry loads the
+#      sample's lists; a sample list edited after the install is kept
 #      by the uninstaller, the rest of the sample and its folders removed;
 #   3. the older version over a sample page that was there already, then this
 #      version over an Orvello.INI edited without changing its size: the page
@@ -44,6 +45,8 @@ older_setup=$work/orvello-brisvane-setup-$older_version.exe
 bash scripts/make-windows-setup.sh "$work/older" "$older_version" "$older_setup" > /dev/null
 
 wine_start
+# An invisible desktop, for Brisvane's window (start_menu_probe below).
+wine_desktop
 echo "wine prefix ready in $(( $(date +%s) - start )) s"
 drive_c=$WINEPREFIX/drive_c
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OrvelloBrisvane'
@@ -139,6 +142,15 @@ PY
 link_is() {  # link_is LINK TARGET WORKDIR
   [ -f "$1" ] && [ "$(link_fields "$1")" = "$(printf '%s\n%s' "$2" "$3")" ]
 }
+# Brisvane started through its Start-menu entry (tests/win32/StartMenuProbe.cpp):
+# the link as the system reads it, then the lists the program loads there.
+probe=$(find "$dir" -name start_menu_probe.exe -print -quit)
+[ -n "$probe" ] || { echo "no start_menu_probe.exe in $dir: run scripts/build-windows.sh" >&2; exit 1; }
+brisvane_from_menu_shows() {  # brisvane_from_menu_shows EXPECTED_REPORT
+  "$WINE64" "$probe" 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Brisvane.lnk' \
+    2> "$work/probe.err" | tr -d '\r' > "$work/probe.out" || { cat "$work/probe.err" >&2; return 1; }
+  printf '%s\n' "$1" | diff - "$work/probe.out" >&2
+}
 orvello() {  # orvello ROOT SOURCE DEST: the installed Orvello.exe, errors in $work/err
   "$WINE64" "$1\\Orvello\\Orvello.exe" "$2" "$3" 2> "$work/err"
 }
@@ -176,6 +188,13 @@ check "Start menu: Orvello.lnk starts Orvello.exe" \
   link_is "$menu/Orvello.lnk" 'C:\Program Files\Orvello\Orvello.exe' 'C:\Program Files\Orvello'
 check "Start menu: Brisvane.lnk starts Brisvane.exe in its folder" \
   link_is "$menu/Brisvane.lnk" 'C:\Program Files\Brisvane\Brisvane.exe' 'C:\Program Files\Brisvane'
+check "Brisvane starts from its Start-menu entry, no lists to show" brisvane_from_menu_shows "\
+target: C:\Program Files\Brisvane\Brisvane.exe
+folder: C:\Program Files\Brisvane
+rows: 0
+categories: 0
+first row: 
+exit code: 0"
 check "uninstall key: display name" test "$(reg_value DisplayName)" = "Orvello and Brisvane"
 check "uninstall key: version $version" test "$(reg_value DisplayVersion)" = "$version"
 check "uninstall key: publisher" test "$(reg_value Publisher)" = "Example Org"
@@ -248,6 +267,13 @@ check "Brisvane.exe replaced" same "$dir/bin/Brisvane.exe" "$tools/Brisvane/Bris
 check "unedited Orvello.INI replaced by this version's" same "$dir/bin/Orvello.INI" "$tools/Orvello/Orvello.INI"
 check "uninstall key: this version" test "$(reg_value DisplayVersion)" = "$version"
 check "nothing in Program Files" absent "$pf/Orvello"
+check "Brisvane from its Start-menu entry shows the sample" brisvane_from_menu_shows "\
+target: C:\Tools\Brisvane\Brisvane.exe
+folder: C:\Tools\Brisvane
+rows: $(grep -c . examples/brisvane/menu_items.txt)
+categories: $(grep -c . examples/brisvane/drop_down_items.txt)
+first row: $(head -1 examples/brisvane/menu_items.txt | tr -d '\r' | cut -d';' -f2-)
+exit code: 0"
 printf 'x;Mine\r\n' >> "$tools/Brisvane/menu_items.txt"
 cp "$tools/Brisvane/menu_items.txt" "$work/edited-list"
 

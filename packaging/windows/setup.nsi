@@ -260,8 +260,20 @@ Section /o "Brisvane sample (lists and pages of twelve plants)" SecSample
 SectionEnd
 !macroundef SampleFile
 
+; Both need an administrator: they write to Program Files and HKLM.
+!macro RequireAdministrator
+  UserInfo::GetAccountType
+  Pop $0
+  ${If} $0 != "Admin"
+    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} is installed for all users of this computer: run this program as an administrator." /SD IDOK
+    SetErrorLevel 740 ; ERROR_ELEVATION_REQUIRED
+    Quit
+  ${EndIf}
+!macroend
+
 ; After the sections: it names one.
 Function .onInit
+  !insertmacro RequireAdministrator
   SetShellVarContext all
   ${GetParameters} $0
   ClearErrors
@@ -304,6 +316,7 @@ SectionEnd
 ; INSTDIR set to that folder).
 
 Function un.onInit
+  !insertmacro RequireAdministrator
   SetShellVarContext all
   ${GetParent} "$INSTDIR" $Root
   ${GetParameters} $0
