@@ -241,7 +241,7 @@ check "the uninstaller says so" logged uninstall \
 check "nothing else left in the Orvello folder" test "$(ls "$pf/Orvello")" = Orvello.INI
 check "Brisvane folder removed" absent "$pf/Brisvane"
 check "Start-menu entries removed" bash -c "! test -e '$menu/Orvello.lnk' && ! test -e '$menu/Brisvane.lnk'"
-rm -r "$pf/Orvello"
+rm -rf "$pf/Orvello"
 
 # --- 2. older version with the sample in another folder, then this version --------------
 echo "--- older version with the sample, /D=C:\\Tools"
@@ -286,7 +286,7 @@ check "the uninstaller says so" logged uninstall \
 check "only that list left of Brisvane's" test "$(ls "$tools/Brisvane")" = menu_items.txt
 check "Orvello folder removed" absent "$tools/Orvello"
 check "the sample's pages and the folders made for them removed" absent "$drive_c/Data"
-rm -r "$tools"
+rm -rf "$tools"
 
 # --- 3. an existing page, an edited configuration, an older version ---------------------
 echo "--- older version with the sample, over a page of the user's"

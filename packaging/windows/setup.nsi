@@ -58,7 +58,9 @@ Caption "${PRODUCT} ${VERSION} Setup"
 UninstallCaption "${PRODUCT} ${VERSION} Uninstall"
 OutFile "${OUT_FILE}"
 BrandingText "${PRODUCT} ${VERSION}"
-InstallDir "$PROGRAMFILES64"
+; (The ending backslash: a folder picked with Browse is taken as it is, without
+; "Program Files" added to it.)
+InstallDir "$PROGRAMFILES64\"
 ; A later setup offers the folder of the earlier install.
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 ShowInstDetails show
