@@ -79,6 +79,8 @@ Var LogFile
 !define MUI_DIRECTORYPAGE_TEXT_TOP "Setup puts the folders Orvello and Brisvane into the folder below. The sample's pages go to ${DATA_FOLDER}, where Brisvane looks for pages."
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "Orvello and Brisvane will be removed from $Root\Orvello and $Root\Brisvane, with their Start-menu entries. Files you changed or added there stay; the details list says which."
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "Orvello's folder, which holds this uninstaller:"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
