@@ -30,9 +30,12 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${ORV_WINE64})
 add_library(platform STATIC
   ${PROJECT_SOURCE_DIR}/platform/StrToInt.cpp
   ${PROJECT_SOURCE_DIR}/platform/TextRules.cpp
-  ${PROJECT_SOURCE_DIR}/platform/BoxText.cpp)
+  ${PROJECT_SOURCE_DIR}/platform/BoxText.cpp
+  ${PROJECT_SOURCE_DIR}/platform/FormDesign.cpp)
 target_include_directories(platform PUBLIC ${PROJECT_SOURCE_DIR})
 add_subdirectory(platform/win32)
+# The box layer's last resort writes to standard error through Win32.
+target_link_libraries(platform PUBLIC platform_win32)
 
 add_library(converter_core STATIC
   ${PROJECT_SOURCE_DIR}/converter/INIFile.cpp
@@ -43,7 +46,10 @@ add_library(converter_core STATIC
 # ProgramPath() and default file system.
 target_link_libraries(converter_core PUBLIC platform platform_win32)
 
+add_subdirectory(converter/forms)
 add_subdirectory(converter/win32)
+# Brisvane's window as designed.
+add_subdirectory(viewer/forms)
 
 # Brisvane.exe: the shared item lists and the window of viewer/win32.
 add_library(brisvane_lists STATIC ${PROJECT_SOURCE_DIR}/viewer/lists.cpp)

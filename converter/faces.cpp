@@ -64,7 +64,7 @@ ProgramFaces::Module& ProgramFaces::LoadModule() {
 
 void ProgramFaces::ShowMessage(const std::string& text, const std::string& caption) {
   if (!platform::HasDisplay()) {
-    platform::WriteStandardError(StandardErrorReport(text, ::isatty(STDERR_FILENO) == 1));
+    platform::ReportOnStandardError(text);
     return;
   }
   Module* module = nullptr;
@@ -79,7 +79,7 @@ void ProgramFaces::ShowMessage(const std::string& text, const std::string& capti
 
 void ProgramFaces::ShowApplicationError(const std::string& text) {
   if (!platform::HasDisplay()) {
-    platform::WriteStandardError(StandardErrorReport(text, ::isatty(STDERR_FILENO) == 1));
+    platform::ReportOnStandardError(text);
     return;
   }
   LoadModule().showApplicationError(text.data(), text.size());

@@ -12,6 +12,7 @@
 
 #include "converter/faces.h"
 #include "converter/program.h"
+#include "platform/BoxText.h"
 #include "platform/FileSystem.h"
 #include "platform/Program.h"
 #include "platform/StandardError.h"
@@ -62,7 +63,7 @@ int Run(int argc, char** argv, const std::string& programPath, orvello::ProgramF
     return Report(faces, orvello::ApplicationErrorReport(e, programPath));
   } catch (...) {
     return Report(faces, orvello::ApplicationErrorText("(unknown)", orvello::ModuleName(programPath),
-                                                       "an unknown place", "Unknown error"));
+                                                       "an unknown place", platform::kUnknownErrorMessage));
   }
 }
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
-#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -12,20 +11,14 @@
 
 #include "converter/INIFile.h"
 #include "converter/UAbout.h"
+#include "converter/forms/MainFormDesign.h"
 #include "converter/ushowconfig.h"
+#include "platform/qt/AnsiText.h"
 #include "platform/qt/QtBoxes.h"
-
-using platform::akBottom;
-using platform::akLeft;
-using platform::akRight;
-using platform::akTop;
 
 TMainForm* MainForm = nullptr;
 
 namespace {
-
-// Bytes of the ANSI code page to and from Qt's text.
-std::string ToAnsi(const QString& s) { return s.toLocal8Bit().toStdString(); }
 
 // The first local file among dropped data, or an empty text.
 QString DroppedFile(const QMimeData* data) {
@@ -79,76 +72,23 @@ class QtRunFace final : public RunFace {
   }
 };
 
-constexpr char kSameFileHint[] = "Source and destination files must not be same!";
-
 }  // namespace
 
 TMainForm::TMainForm(std::string configPath, platform::FileSystem& fs, QWidget* parent)
     : TForm(parent), configPath_(std::move(configPath)), fs_(fs) {
-  setObjectName("MainForm");
-  setWindowTitle(OrvelloTitle);
-  // Sizeable; system menu and minimise, no maximise.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
-  setFont(QFont("MS Sans Serif", 8));
-  SetCentredOnScreen(true);
-  SetClientSize(341, 162);
-  // Outer height exactly 189, width at least 349: only wider than designed.
-  SetOuterSizeLimits(349, 189, 0, 189);
+  Build(MainFormDesign());
+  Label1 = Control<QLabel>("Label1");
+  edFileSour = Control<QLineEdit>("edFileSour");
+  BrowseSour = Control<QPushButton>("BrowseSour");
+  Label2 = Control<QLabel>("Label2");
+  edFileDest = Control<QLineEdit>("edFileDest");
+  BrowseDest = Control<QPushButton>("BrowseDest");
+  Start = Control<QPushButton>("Start");
+  bShowINI = Control<QPushButton>("bShowINI");
+  bbAbout = Control<QPushButton>("bbAbout");
 
   auto* drops = new FileDropTarget(this);
-
-  Label1 = new QLabel("Source file (HTML):", this);
-  Label1->setObjectName("Label1");
-  Label1->setAlignment(Qt::AlignCenter);
-  Place(Label1, 8, 8, 257, 17, akLeft | akTop | akRight);
-
-  edFileSour = new QLineEdit(this);
-  edFileSour->setObjectName("edFileSour");
-  edFileSour->setToolTip(kSameFileHint);
-  edFileSour->installEventFilter(drops);
-  Place(edFileSour, 8, 24, 257, 21, akLeft | akTop | akRight);
-
-  BrowseSour = new QPushButton("Browse...", this);
-  BrowseSour->setObjectName("BrowseSour");
-  Place(BrowseSour, 272, 24, 57, 21, akTop | akRight);
-
-  Label2 = new QLabel("Destination file (text):", this);
-  Label2->setObjectName("Label2");
-  Label2->setAlignment(Qt::AlignCenter);
-  Place(Label2, 8, 56, 257, 17, akLeft | akTop | akRight);
-
-  edFileDest = new QLineEdit(this);
-  edFileDest->setObjectName("edFileDest");
-  edFileDest->setToolTip(kSameFileHint);
-  edFileDest->installEventFilter(drops);
-  Place(edFileDest, 8, 72, 257, 21, akLeft | akTop | akRight);
-
-  BrowseDest = new QPushButton("Browse...", this);
-  BrowseDest->setObjectName("BrowseDest");
-  Place(BrowseDest, 272, 72, 57, 21, akTop | akRight);
-
-  Start = new QPushButton("&Run", this);
-  Start->setObjectName("Start");
-  Place(Start, 138, 116, 65, 33, akBottom);
-  SetDefaultButton(Start);
-
-  bShowINI = new QPushButton("Show config...", this);
-  bShowINI->setObjectName("bShowINI");
-  bShowINI->setToolTip("from INI file");
-  Place(bShowINI, 8, 120, 81, 25, akLeft | akBottom);
-
-  bbAbout = new QPushButton("About...", this);
-  bbAbout->setObjectName("bbAbout");
-  Place(bbAbout, 272, 120, 57, 25, akRight | akBottom);
-
-  setTabOrder(edFileSour, BrowseSour);
-  setTabOrder(BrowseSour, edFileDest);
-  setTabOrder(edFileDest, BrowseDest);
-  setTabOrder(BrowseDest, Start);
-  setTabOrder(Start, bShowINI);
-  setTabOrder(bShowINI, bbAbout);
+  for (QLineEdit* edit : {edFileSour, edFileDest}) edit->installEventFilter(drops);
 
   OpenFileDialog = new platform::TOpenDialog(this);
   OpenFileDialog->setObjectName("OpenFileDialog");
@@ -179,7 +119,7 @@ void TMainForm::BrowseDestClick(QObject*) {
 
 void TMainForm::StartClick(QObject*) {
   QtRunFace face;
-  StartRun(ToAnsi(edFileSour->text()), ToAnsi(edFileDest->text()), fs_, face);
+  StartRun(platform::ToAnsi(edFileSour->text()), platform::ToAnsi(edFileDest->text()), fs_, face);
 }
 
 void TMainForm::bShowINIClick(QObject*) {

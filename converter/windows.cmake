@@ -2,12 +2,11 @@
 # command-line executable.
 add_library(orvello_windows STATIC
   windowroad.cpp
-  windowrules.cpp
   mainform.cpp
   ushowconfig.cpp
   UAbout.cpp
 )
-target_link_libraries(orvello_windows PUBLIC converter_core platform_qt)
+target_link_libraries(orvello_windows PUBLIC orvello_forms converter_core platform_qt)
 
 # Writes the windows' pictures for the README:
 #   cmake --build <build> --target orvello_screenshots && <build>/converter/orvello_screenshots docs

@@ -9,4 +9,8 @@ namespace platform {
 // standard error is closed or broken.
 void WriteStandardError(const std::string& bytes);
 
+// True when standard error is a terminal (a console window on Windows), where
+// a CR alone returns to the start of the line.
+bool StandardErrorIsTerminal();
+
 }  // namespace platform

@@ -1,23 +1,19 @@
 #include "viewer/Unit1.h"
 
 #include <algorithm>
-#include <exception>
 #include <fstream>
 #include <string>
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 
-#include "platform/qt/QtBoxes.h"
+#include "platform/qt/AnsiText.h"
+#include "viewer/forms/Form1Design.h"
 #include "viewer/lists.h"
 
 TForm1* Form1 = nullptr;
@@ -27,20 +23,10 @@ namespace {
 constexpr char kMenuFile[] = "menu_items.txt";
 constexpr char kDropDownFile[] = "drop_down_items.txt";
 
-constexpr char kCaption[] = "Brisvane,uses kestrone engine 1.0,a plugin for Quillmere/tarnovel";
-
-// The framework's named colours. clInactiveCaptionText has no counterpart in
-// Qt's palette; this is its value in Windows' standard colour scheme.
-const QColor kMoneyGreen(192, 220, 192);
-const QColor kInactiveCaptionText(212, 208, 200);
-
 // Rows carry their entry under this role.
 constexpr int kRowObjectRole = Qt::UserRole;
 
-// Texts are bytes in the ANSI code page; on this host, the locale's charset.
-QString FromAnsi(const std::string& bytes) {
-  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
+using platform::FromAnsi;
 
 QVariant RowObjectData(TObject* object) { return QVariant::fromValue(static_cast<void*>(object)); }
 
@@ -77,40 +63,6 @@ class SwallowEnter final : public QObject {
   }
 };
 
-// Fonts and captions given in design pixels.
-class Designer {
- public:
-  static int Px(int design) { return platform::TForm::Px(design); }
-
-  QFont Font(const char* family, QFont::StyleHint hint, int pixels) const {
-    QFont font(QString::fromLatin1(family));
-    font.setStyleHint(hint);
-    font.setPixelSize(Px(pixels));
-    return font;
-  }
-
-  // A caption sized to its text, as the framework's labels are.
-  void Caption(QLabel* label, int left, int top, const QColor& background) const {
-    label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, background);
-    label->setPalette(palette);
-    label->setMargin(0);
-    label->adjustSize();
-    label->move(Px(left), Px(top));
-  }
-};
-
-void SetBackground(QWidget* w, const QColor& colour) {
-  // Buttons paint with the Button role by default; the framework's colour is
-  // the whole control's background.
-  w->setBackgroundRole(QPalette::Window);
-  w->setAutoFillBackground(true);
-  QPalette palette = w->palette();
-  palette.setColor(QPalette::Window, colour);
-  w->setPalette(palette);
-}
-
 }  // namespace
 
 TObject* RowObject(const QListWidget* list, int row) {
@@ -124,89 +76,24 @@ TObject* RowObject(const QComboBox* box, int row) {
 }
 
 TForm1::TForm1(const BrowserFactory& createBrowser, QWidget* parent) : TForm(parent) {
-  const Designer d;
-
-  setWindowTitle(QString::fromLatin1(kCaption));
   // The framework's default border: sizeable, system menu, minimise and
   // maximise buttons. No cancel button, so Esc closes nothing.
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-  setFont(d.Font("MS Sans Serif", QFont::SansSerif, 11));
-  {
-    // clBtnFace background, window-text colour for text.
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-    setPalette(palette);
-    setAutoFillBackground(true);
-  }
-  move(Px(244), Px(113));
-  resize(Px(741), Px(576));
+  Build(Form1Design(), [&createBrowser](const platform::ControlDesign&, QWidget* p) { return createBrowser(p); });
+  ListBox1 = Control<QListWidget>("ListBox1");
+  CppWebBrowser1 = Control<platform::WebBrowserControl>("CppWebBrowser1");
+  Button1 = Control<QPushButton>("Button1");
+  ComboBox1 = Control<QComboBox>("ComboBox1");
+  Label1 = Control<QLabel>("Label1");
+  Label2 = Control<QLabel>("Label2");
+  Label3 = Control<QLabel>("Label3");
+  CheckBox1 = Control<QCheckBox>("CheckBox1");
+  ListBox2 = Control<QListWidget>("ListBox2");
+  Label4 = Control<QLabel>("Label4");
 
-  ListBox1 = new QListWidget(this);
-  ListBox1->setObjectName("ListBox1");
-  ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-  ListBox1->setSortingEnabled(false);
-  ListBox1->setUniformItemSizes(true);
-  Place(ListBox1, 16, 208, 177, 297);
-
-  CppWebBrowser1 = createBrowser(this);
-  CppWebBrowser1->setObjectName("CppWebBrowser1");
-  Place(CppWebBrowser1, 280, 64, 441, 265);
-
-  Button1 = new QPushButton(QStringLiteral("Load menu items"), this);
-  Button1->setObjectName("Button1");
   // A push button on a dialog would take Enter while it has the focus; the
   // window's buttons take only a click or Space.
   Button1->setAutoDefault(false);
-  Place(Button1, 160, 112, 113, 33);
-
-  ComboBox1 = new QComboBox(this);
-  ComboBox1->setObjectName("ComboBox1");
-  ComboBox1->setEditable(true);
-  ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-  ComboBox1->setCompleter(nullptr);
-  ComboBox1->setEditText(QStringLiteral("ComboBox1"));
   ComboBox1->installEventFilter(new SwallowEnter(ComboBox1));
-  Place(ComboBox1, 8, 120, 145, 21);
-
-  Label1 = new QLabel(QStringLiteral("Short description"), this);
-  Label1->setObjectName("Label1");
-  Label1->setFont(d.Font("Courier New", QFont::TypeWriter, 16));
-  d.Caption(Label1, 16, 176, kMoneyGreen);
-
-  Label2 = new QLabel(QStringLiteral("Long Description"), this);
-  Label2->setObjectName("Label2");
-  Label2->setFont(d.Font("Courier New", QFont::TypeWriter, 16));
-  d.Caption(Label2, 392, 40, kMoneyGreen);
-
-  Label3 = new QLabel(QStringLiteral("Please apply filter"), this);
-  Label3->setObjectName("Label3");
-  Label3->setFont(d.Font("Courier New", QFont::TypeWriter, 14));
-  d.Caption(Label3, 0, 88, kInactiveCaptionText);
-
-  CheckBox1 = new QCheckBox(QStringLiteral("Flip filter"), this);
-  CheckBox1->setObjectName("CheckBox1");
-  CheckBox1->setChecked(false);
-  SetBackground(CheckBox1, kMoneyGreen);
-  Place(CheckBox1, 16, 56, 97, 17);
-
-  ListBox2 = new QListWidget(this);
-  ListBox2->setObjectName("ListBox2");
-  ListBox2->setSelectionMode(QAbstractItemView::SingleSelection);
-  ListBox2->setSortingEnabled(false);
-  ListBox2->setUniformItemSizes(true);
-  Place(ListBox2, 280, 352, 121, 153);
-
-  Label4 = new QLabel(QStringLiteral("Filtered results"), this);
-  Label4->setObjectName("Label4");
-  d.Caption(Label4, 296, 336, kInactiveCaptionText);
-
-  // The Tab key's order; the labels take no focus.
-  setTabOrder(ListBox1, CppWebBrowser1);
-  setTabOrder(CppWebBrowser1, Button1);
-  setTabOrder(Button1, ComboBox1);
-  setTabOrder(ComboBox1, CheckBox1);
-  setTabOrder(CheckBox1, ListBox2);
 
   connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(Button1); }); });
   // The old list box's click was its selection event, so a row chosen with the
@@ -228,16 +115,6 @@ TForm1::~TForm1() {
   for (QObject* control : {static_cast<QObject*>(Button1), static_cast<QObject*>(ListBox1),
                            static_cast<QObject*>(ListBox2), static_cast<QObject*>(ComboBox1)}) {
     control->disconnect(this);
-  }
-}
-
-void TForm1::showEvent(QShowEvent* event) {
-  TForm::showEvent(event);
-  // The design's size is the outer size, frame included; Qt sizes the inside.
-  if (!sized_to_frame_ && isWindow()) {
-    sized_to_frame_ = true;
-    const QSize frame = frameGeometry().size() - geometry().size();
-    if (!frame.isEmpty()) resize(size() - frame);
   }
 }
 

@@ -2,10 +2,10 @@
 // and the embedded browser, with the four handlers that do all the program's
 // work. The item data lives in viewer/lists.
 //
-// Geometry, fonts and colours are those of the window's design at 96 dots per
-// inch, scaled in proportion on a screen with another setting (the form base's
-// scaling). Unlike the form base's default, the window has minimise and
-// maximise buttons, and Esc does not close it.
+// The window is built from its design (viewer/forms/Form1Design): geometry,
+// fonts and colours at 96 dots per inch, scaled in proportion on a screen with
+// another setting (the form base's scaling). It has minimise and maximise
+// buttons, and Esc does not close it.
 #pragma once
 
 #include <functional>
@@ -63,14 +63,10 @@ class TForm1 : public platform::TForm {
   void ListBox2Click(QObject* Sender);
 
  protected:
-  void showEvent(QShowEvent* event) override;
   // Opens the list file `name` for Button1Click: from the current directory,
   // for reading its bytes as they are. A file that cannot be opened gives a
   // failed stream, which yields no lines. Tests put other streams in its place.
   virtual std::unique_ptr<std::istream> OpenListFile(const char* name);
-
- private:
-  bool sized_to_frame_ = false;
 };
 
 // The program's one window, while it exists.

@@ -1,7 +1,5 @@
 // Brisvane: the item viewer. Opens its one window and runs until it is closed.
 // Reads no command-line arguments.
-#include <exception>
-
 #include <QApplication>
 
 #include "platform/qt/FormBase.h"
@@ -18,10 +16,8 @@ int main(int argc, char** argv) {
     Form1 = &form;
     form.show();
     QApplication::exec();
-  } catch (const std::exception& e) {
-    platform::QtShowError(e.what(), platform::ApplicationTitle());
   } catch (...) {
-    platform::QtShowError("", platform::ApplicationTitle());
+    platform::QtShowError(platform::HandledErrorMessage(), platform::ApplicationTitle());
   }
   return 0;
 }

@@ -14,7 +14,7 @@ class TAboutBox : public platform::TWinForm {
   // Creates the (hidden) window; false when no window can be made.
   bool Create();
 
-  HWND Panel1 = nullptr;  // its place; the form draws its bevels
+  HWND Panel1 = nullptr;  // its place; the form base draws its bevels
   HWND Image1 = nullptr;  // 32 x 32, 16 colours: a page of markup
   HWND Image2 = nullptr;  // 32 x 32, 16 colours: the page of text it becomes
   HWND ProductName = nullptr;

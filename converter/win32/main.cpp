@@ -10,6 +10,7 @@
 
 #include "converter/program.h"
 #include "converter/win32/Win32Faces.h"
+#include "platform/BoxText.h"
 #include "platform/Program.h"
 #include "platform/StandardError.h"
 #include "platform/win32/CommandLine.h"
@@ -35,7 +36,7 @@ int Run(const std::string& programPath, orvello::Win32Faces& faces, platform::Fi
     faces.ShowApplicationError(orvello::ApplicationErrorReport(e, programPath));
   } catch (...) {
     faces.ShowApplicationError(orvello::ApplicationErrorText(
-        "(unknown)", orvello::ModuleName(programPath), "an unknown place", "Unknown error"));
+        "(unknown)", orvello::ModuleName(programPath), "an unknown place", platform::kUnknownErrorMessage));
   }
   return 1;
 }

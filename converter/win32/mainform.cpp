@@ -7,15 +7,11 @@
 #include <vector>
 
 #include "converter/INIFile.h"
+#include "converter/forms/MainFormDesign.h"
 #include "converter/win32/UAbout.h"
 #include "converter/win32/ushowconfig.h"
 #include "converter/windowrules.h"
 #include "platform/win32/Boxes.h"
-
-using platform::akBottom;
-using platform::akLeft;
-using platform::akRight;
-using platform::akTop;
 
 TMainForm* MainForm = nullptr;
 
@@ -26,8 +22,6 @@ std::string WindowText(HWND window) {
 }
 
 namespace {
-
-constexpr char kSameFileHint[] = "Source and destination files must not be same!";
 
 // Run's hourglass and box in Win32: the screen cursor is the hourglass while
 // the request runs (no message is handled meanwhile, so it stays).
@@ -116,32 +110,21 @@ TMainForm::TMainForm(std::string configPath, platform::FileSystem& fs)
       fs_(fs) {}
 
 bool TMainForm::Create() {
-  // Sizeable; system menu and minimise, no maximise.
-  if (!CreateForm(OrvelloTitle, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME, 341, 162))
-    return false;
-  // Outer height exactly 189, width at least 349: only wider than designed.
-  SetOuterSizeLimits(349, 189, 0, 189);
-  ::SetWindowLongPtrA(Handle(), GWL_EXSTYLE, ::GetWindowLongPtrA(Handle(), GWL_EXSTYLE) | WS_EX_APPWINDOW);
-  SetFormFont(MakeFont("MS Sans Serif", 8));
+  if (!Build(MainFormDesign())) return false;
+  Label1 = Control("Label1");
+  edFileSour = Control("edFileSour");
+  BrowseSour = Control("BrowseSour");
+  Label2 = Control("Label2");
+  edFileDest = Control("edFileDest");
+  BrowseDest = Control("BrowseDest");
+  Start = Control("Start");
+  bShowINI = Control("bShowINI");
+  bbAbout = Control("bbAbout");
 
-  Label1 = AddControl("STATIC", "Source file (HTML):", SS_CENTER, 0, 8, 8, 257, 17, akLeft | akTop | akRight);
-  edFileSour = AddControl("EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE | WS_EX_ACCEPTFILES, 8, 24,
-                          257, 21, akLeft | akTop | akRight);
-  SetHint(edFileSour, kSameFileHint);
-  BrowseSour = AddControl("BUTTON", "Browse...", BS_PUSHBUTTON | WS_TABSTOP, 0, 272, 24, 57, 21, akTop | akRight);
-  Label2 =
-      AddControl("STATIC", "Destination file (text):", SS_CENTER, 0, 8, 56, 257, 17, akLeft | akTop | akRight);
-  edFileDest = AddControl("EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE | WS_EX_ACCEPTFILES, 8, 72,
-                          257, 21, akLeft | akTop | akRight);
-  SetHint(edFileDest, kSameFileHint);
-  BrowseDest = AddControl("BUTTON", "Browse...", BS_PUSHBUTTON | WS_TABSTOP, 0, 272, 72, 57, 21, akTop | akRight);
-  Start = AddControl("BUTTON", "&Run", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 138, 116, 65, 33, akBottom);
-  SetDefaultButton(Start);
-  bShowINI = AddControl("BUTTON", "Show config...", BS_PUSHBUTTON | WS_TABSTOP, 0, 8, 120, 81, 25, akLeft | akBottom);
-  SetHint(bShowINI, "from INI file");
-  bbAbout = AddControl("BUTTON", "About...", BS_PUSHBUTTON | WS_TABSTOP, 0, 272, 120, 57, 25, akRight | akBottom);
-
-  for (HWND edit : {edFileSour, edFileDest}) ::SetWindowSubclass(edit, &DropOnEdit, 1, 0);
+  for (HWND edit : {edFileSour, edFileDest}) {
+    ::DragAcceptFiles(edit, TRUE);
+    ::SetWindowSubclass(edit, &DropOnEdit, 1, 0);
+  }
 
   OnClick(BrowseSour, [this] { BrowseSourClick(); });
   OnClick(BrowseDest, [this] { BrowseDestClick(); });

@@ -16,4 +16,6 @@ void WriteStandardError(const std::string& bytes) {
   }
 }
 
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "platform/qt/AnsiText.h"
+
 namespace platform {
 
 namespace {
@@ -31,7 +33,7 @@ bool Prompt(QWidget* parent, bool question, const QString& text) {
 }  // namespace
 
 QStringList NameFilters(const std::string& filter) {
-  const QStringList parts = QString::fromLocal8Bit(filter).split(QLatin1Char('|'));
+  const QStringList parts = FromAnsi(filter).split(QLatin1Char('|'));
   QStringList result;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);

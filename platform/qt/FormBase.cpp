@@ -1,17 +1,26 @@
 #include "platform/qt/FormBase.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <exception>
 
+#include "platform/BoxText.h"
 #include "platform/Program.h"
 #include "platform/TextRules.h"
+#include "platform/qt/AnsiText.h"
 #include "platform/qt/QtBoxes.h"
 
 namespace platform {
@@ -22,7 +31,7 @@ std::string ApplicationTitle() {
   const QString title = QGuiApplication::applicationDisplayName();
   if (title.isEmpty() || title == QCoreApplication::applicationName())
     return DefaultTitle(ProgramPath());
-  return title.toLocal8Bit().toStdString();
+  return ToAnsi(title);
 }
 
 namespace {
@@ -74,34 +83,241 @@ void TForm::Place(QWidget* control, int left, int top, int width, int height, An
 }
 
 void TForm::ApplyAnchors() {
-  // Along one axis: the new start and extent of a control.
-  auto axis = [](int start, int extent, int parentDesign, int parent, bool first, bool second,
-                 int& outStart, int& outExtent) {
-    const int grown = parent - parentDesign;
-    outStart = start;
-    outExtent = extent;
-    if (first && second) {
-      outExtent = extent + grown;
-    } else if (second) {
-      outStart = start + grown;
-    } else if (!first && parentDesign > 0) {
-      // Anchored to neither side: the centre stays at the same fraction.
-      const double centre = (start + extent / 2.0) / parentDesign;
-      outStart = qRound(centre * parent - extent / 2.0);
-    }
-  };
   // Parents come before their children in the list, so a panel has its new
   // size before the controls on it are placed.
   for (const Anchored& a : anchored_) {
     if (!a.control || !a.control->parentWidget()) continue;
     const QSize parent = a.control->parentWidget()->size();
-    int x, w, y, h;
-    axis(a.design.x(), a.design.width(), a.parentDesign.width(), parent.width(),
-         a.anchors & akLeft, a.anchors & akRight, x, w);
-    axis(a.design.y(), a.design.height(), a.parentDesign.height(), parent.height(),
-         a.anchors & akTop, a.anchors & akBottom, y, h);
-    a.control->setGeometry(x, y, qMax(0, w), qMax(0, h));
+    const Rect r = AnchorPlace(Rect{a.design.x(), a.design.y(), a.design.width(), a.design.height()},
+                               Size{a.parentDesign.width(), a.parentDesign.height()},
+                               Size{parent.width(), parent.height()}, a.anchors);
+    a.control->setGeometry(r.left, r.top, r.width, r.height);
   }
+}
+
+QImage PictureImage(const PictureDesign& design, int width, int height) {
+  QImage image(width, height, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  if (width != design.width || height != design.height) {
+    p.setRenderHint(QPainter::Antialiasing);
+    if (design.width > 0 && design.height > 0)
+      p.scale(double(width) / design.width, double(height) / design.height);
+  }
+  auto colour = [](const Rgb& c) { return QColor(c.r, c.g, c.b); };
+  for (const Shape& shape : design.shapes) {
+    QPolygon points;
+    for (const Point& point : shape.points) points << QPoint(point.x, point.y);
+    p.setPen(QPen(colour(shape.pen), shape.penWidth));
+    if (shape.kind == Shape::Polygon) {
+      p.setBrush(colour(shape.brush));
+      p.drawPolygon(points);
+    } else {
+      p.drawPolyline(points);
+    }
+  }
+  p.end();
+  return image;
+}
+
+QFont TForm::Font(const FontDesign& design) {
+  QFont font(FromAnsi(design.face));
+  if (design.points > 0)
+    font.setPointSize(design.points);
+  else
+    font.setPixelSize(Px(design.pixels));
+  if (design.family == FontDesign::Swiss) font.setStyleHint(QFont::SansSerif);
+  if (design.family == FontDesign::Modern) font.setStyleHint(QFont::TypeWriter);
+  if (design.fixedPitch) font.setFixedPitch(true);
+  if (design.bold) font.setBold(true);
+  return font;
+}
+
+QColor TForm::ColourOf(const Colour& colour) const {
+  switch (colour.kind) {
+    case Colour::Fixed:
+      return QColor(colour.rgb.r, colour.rgb.g, colour.rgb.b);
+    case Colour::BtnFace:
+      return palette().color(QPalette::Button);
+    case Colour::InactiveCaptionText:
+      // No counterpart in Qt's palette: its value in Windows' standard colour
+      // scheme.
+      return QColor(212, 208, 200);
+    case Colour::Default:
+      break;
+  }
+  return QColor();
+}
+
+namespace {
+
+void SetBackground(QWidget* w, const QColor& colour) {
+  // Buttons paint with the Button role by default; the framework's colour is
+  // the whole control's background.
+  w->setBackgroundRole(QPalette::Window);
+  w->setAutoFillBackground(true);
+  QPalette palette = w->palette();
+  palette.setColor(QPalette::Window, colour);
+  w->setPalette(palette);
+}
+
+Qt::Alignment AlignmentOf(Alignment alignment) {
+  switch (alignment) {
+    case Alignment::Centre:
+      return Qt::AlignCenter;
+    case Alignment::Right:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    case Alignment::Left:
+      break;
+  }
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+}  // namespace
+
+void TForm::Build(const FormDesign& design, const CustomControl& custom) {
+  setObjectName(QString::fromStdString(design.name));
+  setWindowTitle(FromAnsi(design.caption));
+  Qt::WindowFlags flags = (design.mainWindow ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (design.minimizeButton) flags |= Qt::WindowMinimizeButtonHint;
+  if (design.maximizeButton) flags |= Qt::WindowMaximizeButtonHint;
+  setWindowFlags(flags);
+  if (!design.font.face.empty()) setFont(Font(design.font));
+  if (design.colour.kind != Colour::Default) {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ColourOf(design.colour));
+    setPalette(palette);
+    setAutoFillBackground(true);
+  }
+  SetCentredOnScreen(design.centred);
+  const Size client = DesignClientSize(design);
+  SetClientSize(client.width, client.height);
+  if (!design.centred) {
+    move(Px(design.position.x), Px(design.position.y));
+    if (design.outerSize) {
+      // Until the real frame is known, the outer size stands for the client's.
+      resize(Px(design.size.width), Px(design.size.height));
+      outerOnShow_ = size();
+    }
+  }
+  SetOuterSizeLimits(design.minWidth, design.minHeight, design.maxWidth, design.maxHeight);
+
+  for (const ControlDesign& c : design.controls) {
+    QWidget* parent = this;
+    if (!c.parent.empty()) parent = Control<QWidget>(c.parent);
+    QWidget* control = MakeControl(c, parent != nullptr ? parent : this, custom);
+    named_[c.name] = control;
+  }
+  const std::vector<std::string> order = design.TabOrder();
+  for (std::size_t i = 1; i < order.size(); ++i)
+    setTabOrder(Control<QWidget>(order[i - 1]), Control<QWidget>(order[i]));
+  if (!design.defaultButton.empty()) SetDefaultButton(Control<QPushButton>(design.defaultButton));
+  if (!design.cancelButton.empty()) SetCancelButton(Control<QPushButton>(design.cancelButton));
+}
+
+QWidget* TForm::MakeControl(const ControlDesign& c, QWidget* parent, const CustomControl& custom) {
+  QWidget* control = nullptr;
+  switch (c.kind) {
+    case ControlKind::Label: {
+      QLabel* label = c.clickable ? new TLabel(parent) : new QLabel(parent);
+      label->setText(FromAnsi(c.caption));
+      label->setAlignment(AlignmentOf(c.alignment));
+      control = label;
+      break;
+    }
+    case ControlKind::Edit: {
+      auto* edit = new QLineEdit(FromAnsi(c.caption), parent);
+      edit->setReadOnly(c.readOnly);
+      control = edit;
+      break;
+    }
+    case ControlKind::Button:
+      control = new QPushButton(FromAnsi(c.caption), parent);
+      break;
+    case ControlKind::Memo: {
+      auto* memo = new QPlainTextEdit(parent);
+      memo->setReadOnly(c.readOnly);
+      // The framework's memo passes Tab on to the next control.
+      memo->setTabChangesFocus(true);
+      if (c.scrollBars == ScrollBars::Both) {
+        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      } else if (c.scrollBars == ScrollBars::Vertical) {
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      }
+      QStringList lines;
+      for (const std::string& line : c.lines) lines << FromAnsi(line);
+      if (!c.lines.empty()) memo->setPlainText(lines.join('\n'));
+      control = memo;
+      break;
+    }
+    case ControlKind::Panel: {
+      auto* panel = new QFrame(parent);
+      // Lowered outside, raised inside.
+      panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+      control = panel;
+      break;
+    }
+    case ControlKind::Picture: {
+      auto* picture = new QLabel(parent);
+      picture->setPixmap(QPixmap::fromImage(PictureImage(c.picture, c.picture.width, c.picture.height)));
+      picture->setAlignment(Qt::AlignCenter);
+      control = picture;
+      break;
+    }
+    case ControlKind::ListBox: {
+      auto* list = new QListWidget(parent);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      list->setSortingEnabled(false);
+      list->setUniformItemSizes(true);
+      control = list;
+      break;
+    }
+    case ControlKind::ComboBox: {
+      auto* box = new QComboBox(parent);
+      box->setEditable(true);
+      box->setInsertPolicy(QComboBox::NoInsert);
+      box->setCompleter(nullptr);
+      box->setEditText(FromAnsi(c.caption));
+      control = box;
+      break;
+    }
+    case ControlKind::CheckBox: {
+      auto* check = new QCheckBox(FromAnsi(c.caption), parent);
+      check->setChecked(false);
+      control = check;
+      break;
+    }
+    case ControlKind::Custom:
+      if (custom) control = custom(c, parent);
+      if (control == nullptr) control = new QWidget(parent);
+      break;
+  }
+  control->setObjectName(QString::fromStdString(c.name));
+  if (!c.hint.empty()) control->setToolTip(FromAnsi(c.hint));
+  if (!c.font.face.empty()) control->setFont(Font(c.font));
+  if (c.background.kind != Colour::Default) SetBackground(control, ColourOf(c.background));
+  if (c.textColour.kind != Colour::Default) {
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::WindowText, ColourOf(c.textColour));
+    control->setPalette(palette);
+  }
+  if (c.modalResult != mrNone) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) SetModalResult(button, c.modalResult);
+  }
+  auto* label = qobject_cast<QLabel*>(control);
+  if (c.autoSize && label != nullptr) {
+    // Sized to its caption, as the framework's labels are; it stays where it is.
+    label->setMargin(0);
+    label->adjustSize();
+    label->move(Px(c.place.left), Px(c.place.top));
+  } else {
+    Place(control, c.place.left, c.place.top, c.place.width, c.place.height, c.anchors);
+  }
+  return control;
 }
 
 void TForm::SetDefaultButton(QPushButton* button) {
@@ -125,11 +341,9 @@ int TForm::ShowModal() {
 void TForm::Guarded(const std::function<void()>& handler) {
   try {
     handler();
-  } catch (const std::exception& e) {
-    QtShowError(e.what(), ApplicationTitle());
   } catch (...) {
-    // Nothing may cross the event loop; an error without a message shows none.
-    QtShowError("", ApplicationTitle());
+    // Nothing may cross the event loop.
+    QtShowError(HandledErrorMessage(), ApplicationTitle());
   }
 }
 
@@ -161,6 +375,12 @@ void TForm::resizeEvent(QResizeEvent* event) {
 
 void TForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  if (!outerOnShow_.isEmpty() && isWindow()) {
+    // The design's size is the outer size, frame included; Qt sizes the inside.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(outerOnShow_ - frame);
+    outerOnShow_ = QSize();
+  }
   if (centred_ && !event->spontaneous()) {
     if (const QScreen* s = screen()) {
       QRect frame = frameGeometry();

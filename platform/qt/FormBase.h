@@ -1,11 +1,15 @@
 // The form of the window framework, on Qt.
 //
-// What our windows expect of a form and Qt does not give as such:
+// A form is built from its description (platform/FormDesign.h): Build makes
+// the controls of each kind, names them, and gives them their captions,
+// places, anchors, hints, fonts, colours and the Tab key's order. What our
+// windows expect of a form and Qt does not give as such:
 // - geometry in design pixels, laid out for 96 dots per inch and scaled for the
 //   screen (Scale());
 // - anchors: a control keeps its distance to the anchored edges of its parent
 //   when the parent is resized; a control anchored to neither side of an axis
-//   keeps its centre at the same fraction of the parent's extent;
+//   keeps its centre at the same fraction of the parent's extent (the one
+//   anchor rule, AnchorPlace);
 // - a default button pressed by Enter and a cancel button pressed by Esc, when
 //   the control with the focus does not use the key itself;
 // - modal showing with a result (ShowModal, SetModalResult);
@@ -14,29 +18,22 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "platform/FormDesign.h"
 
 class QAbstractButton;
 class QPushButton;
 
 namespace platform {
-
-enum Anchor { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
-using Anchors = int;
-// The framework's anchors for a control nobody set them for.
-inline constexpr Anchors kDefaultAnchors = akLeft | akTop;
-
-// The frame of a sizeable window in the design at 96 dpi: 4 pixels of border
-// on each side and a 19-pixel caption. Outer sizes of the design less this
-// frame give client sizes.
-inline constexpr int kDesignFrameWidth = 8;
-inline constexpr int kDesignFrameHeight = 27;
 
 // The application title: the display name set for the running application,
 // as bytes of the ANSI code page; where none was set, the framework's default,
@@ -47,14 +44,37 @@ std::string ApplicationTitle();
 // per inch: logicalDpi / 96 (1 when the screen reports none).
 double DesignScale(double logicalDpi);
 
-// Modal results.
-inline constexpr int mrNone = 0;
-inline constexpr int mrOk = 1;
-inline constexpr int mrCancel = 2;
+// The picture of `design` at `width` x `height` pixels: at the design's own
+// size pixel-exact (no smoothing, so only the shapes' colours appear), at any
+// other size the same drawing, smoothed.
+QImage PictureImage(const PictureDesign& design, int width, int height);
 
 class TForm : public QDialog {
  public:
   explicit TForm(QWidget* parent = nullptr);
+
+  // Makes a control of kind Custom (an embedded browser) as a child of
+  // `parent`. Null: a plain widget holds the place.
+  using CustomControl = std::function<QWidget*(const ControlDesign& design, QWidget* parent)>;
+
+  // Builds the form from `design`: its caption, border, font, colour, size,
+  // limits and placement, then its controls in the design's order, the Tab
+  // key's order and the default and cancel buttons. Control() then finds the
+  // controls by name; each also carries its name as its object name.
+  void Build(const FormDesign& design, const CustomControl& custom = {});
+
+  // The control named `name` made by Build, as a `T`; null when there is none
+  // or it is of another kind.
+  template <typename T>
+  T* Control(const std::string& name) const {
+    auto found = named_.find(name);
+    return found != named_.end() ? dynamic_cast<T*>(found->second.data()) : nullptr;
+  }
+
+  // The font of a design, its pixel sizes scaled for this screen.
+  static QFont Font(const FontDesign& design);
+  // A colour of a design; Default gives an invalid colour.
+  QColor ColourOf(const Colour& colour) const;
 
   // Screen pixels per design pixel on the primary screen: DesignScale of its
   // logical dots per inch.
@@ -109,8 +129,13 @@ class TForm : public QDialog {
     Anchors anchors;
   };
   void ApplyAnchors();
+  QWidget* MakeControl(const ControlDesign& design, QWidget* parent, const CustomControl& custom);
 
   std::vector<Anchored> anchored_;
+  std::map<std::string, QPointer<QWidget>> named_;
+  // A form placed at a designed position gets its outer size once its frame
+  // is known, when it is first shown; empty: nothing to do.
+  QSize outerOnShow_;
   QPushButton* defaultButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
   bool centred_ = false;

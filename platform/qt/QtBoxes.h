@@ -1,23 +1,17 @@
 // Message boxes of the window framework, shown with Qt.
 //
-// Only code that already runs Qt calls these (the window module). Tests set an
-// observer; while one is set, nothing is shown and every box is reported to it.
-// Without a screen (the offscreen platform, or no display) the box's text goes
-// to standard error and nothing waits.
+// Only code that already runs Qt calls these (the window module). The boxes'
+// texts, their records, the observer for tests and the fallback to standard
+// error are the portable box layer's (platform/BoxText.h); this only shows the
+// box. Without a screen (the offscreen platform, or no display) no box can be
+// shown, so the box's text goes to standard error and nothing waits.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "platform/BoxText.h"
 
 namespace platform {
-
-struct BoxRecord {
-  enum Kind { Message, Error, ApplicationError } kind;
-  std::string caption;
-  std::string text;  // the text exactly as the box shows it
-};
 
 // The simple message box: the text, an OK button, no icon, centred on the screen.
 void QtShowMessage(const std::string& text, const std::string& caption);
@@ -30,10 +24,5 @@ void QtShowError(const std::string& message, const std::string& caption);
 // The last-resort report: a box titled "Application Error" with the stop icon
 // showing `text` as given.
 void QtShowApplicationError(const std::string& text);
-
-
-using BoxObserver = std::function<void(const BoxRecord&)>;
-// Replaces the observer (an empty function restores real boxes).
-void SetBoxObserver(BoxObserver observer);
 
 }  // namespace platform

@@ -1,21 +1,16 @@
 // Message boxes on Windows (MessageBoxA).
 //
-// When no box can be shown (no desktop: MessageBoxA fails at once), the text
-// goes to standard error as the command line does elsewhere, and nothing
-// waits. Tests set an observer; while one is set nothing is shown and every
-// box is reported to it.
+// The boxes' texts, their records, the observer for tests and the fallback to
+// standard error when no box can be shown (no desktop: MessageBoxA fails at
+// once) are the portable box layer's (platform/BoxText.h); this only shows
+// the box.
 #pragma once
 
-#include <functional>
 #include <string>
 
-namespace platform {
+#include "platform/BoxText.h"
 
-struct Win32BoxRecord {
-  enum Kind { Message, Error, ApplicationError } kind;
-  std::string caption;
-  std::string text;  // the text exactly as the box shows it
-};
+namespace platform {
 
 // The simple message box: the text, an OK button, no icon, centred on the
 // screen; the program's windows take no input until it is closed.
@@ -28,9 +23,5 @@ void ShowErrorBox(const std::string& message, const std::string& caption);
 // The last-resort report: task-modal, titled "Application Error", stop icon,
 // showing `text` as given.
 void ShowApplicationErrorBox(const std::string& text);
-
-using Win32BoxObserver = std::function<void(const Win32BoxRecord&)>;
-// Replaces the observer (an empty function restores real boxes).
-void SetWin32BoxObserver(Win32BoxObserver observer);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "platform/BoxText.h"
 #include "platform/win32/Boxes.h"
 
 namespace platform {
@@ -32,6 +33,7 @@ void SetWinApplicationTitle(std::string title) { Title() = std::move(title); }
 TWinForm::~TWinForm() {
   if (hwnd_ != nullptr) ::DestroyWindow(hwnd_);
   for (HFONT f : fonts_) ::DeleteObject(f);
+  for (HBRUSH b : brushes_) ::DeleteObject(b);
 }
 
 double TWinForm::Scale() {
@@ -68,36 +70,235 @@ bool TWinForm::CreateForm(const std::string& caption, DWORD style, int clientWid
   return true;
 }
 
-// The limits are kept as client sizes (the design's outer size less the
-// design's frame), so that a thicker frame on this system does not eat into
-// the controls' room.
-void TWinForm::SetOuterSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight) {
-  minOuter_ = {Px(minWidth - kDesignFrameWidth), Px(minHeight - kDesignFrameHeight)};
-  maxOuter_ = {maxWidth > 0 ? Px(maxWidth - kDesignFrameWidth) : 0,
-               maxHeight > 0 ? Px(maxHeight - kDesignFrameHeight) : 0};
+bool TWinForm::Build(const FormDesign& design, const CustomControl& custom) {
+  DWORD style = (design.mainWindow ? WS_OVERLAPPED : WS_POPUP) | WS_CAPTION | WS_SYSMENU;
+  if (design.sizeable) style |= WS_THICKFRAME;
+  if (design.minimizeButton) style |= WS_MINIMIZEBOX;
+  if (design.maximizeButton) style |= WS_MAXIMIZEBOX;
+  const Size client = DesignClientSize(design);
+  if (!CreateForm(design.caption, style, client.width, client.height)) return false;
+  if (design.mainWindow)
+    ::SetWindowLongPtrA(hwnd_, GWL_EXSTYLE, ::GetWindowLongPtrA(hwnd_, GWL_EXSTYLE) | WS_EX_APPWINDOW);
+  centred_ = design.centred;
+  if (!design.centred) {
+    // Placed by its frame: the outer size is the frame's, whatever this
+    // system's frame is.
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    int width = 0, height = 0;
+    if (design.outerSize) {
+      width = Px(design.size.width);
+      height = Px(design.size.height);
+    } else {
+      flags |= SWP_NOSIZE;
+    }
+    ::SetWindowPos(hwnd_, nullptr, Px(design.position.x), Px(design.position.y), width, height, flags);
+    RECT r;
+    ::GetClientRect(hwnd_, &r);
+    clientDesign_ = {r.right, r.bottom};
+  }
+  SetOuterSizeLimits(design.minWidth, design.minHeight, design.maxWidth, design.maxHeight);
+  if (!design.font.face.empty()) SetFormFont(MakeFont(design.font));
+  defaultName_ = design.defaultButton;
+
+  for (const ControlDesign& c : design.controls) {
+    HWND control = AddDesigned(c, custom);
+    if (control == nullptr) return false;
+    named_[c.name] = control;
+  }
+  // The Tab key follows the order of the windows: put the focusable ones in
+  // the designed order, one after the other.
+  HWND previous = nullptr;
+  for (const std::string& name : design.TabOrder()) {
+    HWND control = Control(name);
+    if (previous != nullptr)
+      ::SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    previous = control;
+  }
+  if (!design.defaultButton.empty()) SetDefaultButton(Control(design.defaultButton));
+  if (!design.cancelButton.empty()) SetCancelButton(Control(design.cancelButton));
+  return true;
 }
 
-HWND TWinForm::AddControl(const char* cls, const std::string& text, DWORD style, DWORD exStyle, int left,
-                          int top, int width, int height, WinAnchors anchors, HFONT font) {
-  RECT r{Px(left), Px(top), Px(left) + Px(width), Px(top) + Px(height)};
-  HWND control = ::CreateWindowExA(exStyle, cls, text.c_str(), style | WS_CHILD | WS_VISIBLE, r.left,
-                                   r.top, r.right - r.left, r.bottom - r.top, hwnd_,
+HWND TWinForm::Control(const std::string& name) const {
+  auto found = named_.find(name);
+  return found != named_.end() ? found->second : nullptr;
+}
+
+namespace {
+
+COLORREF ColourRef(const Colour& colour) {
+  switch (colour.kind) {
+    case Colour::Fixed:
+      return RGB(colour.rgb.r, colour.rgb.g, colour.rgb.b);
+    case Colour::BtnFace:
+      return ::GetSysColor(COLOR_BTNFACE);
+    case Colour::InactiveCaptionText:
+      return ::GetSysColor(COLOR_INACTIVECAPTIONTEXT);
+    case Colour::Default:
+      break;
+  }
+  return CLR_INVALID;
+}
+
+}  // namespace
+
+HWND TWinForm::AddDesigned(const ControlDesign& c, const CustomControl& custom) {
+  // The place relative to the parent, and the parent's offset in the client
+  // area: a panel only draws its bevel, its controls are the form's.
+  int parent = -1;
+  POINT offset{0, 0};
+  if (!c.parent.empty()) {
+    HWND panel = Control(c.parent);
+    for (std::size_t i = 0; i < anchored_.size(); ++i)
+      if (anchored_[i].control == panel) parent = static_cast<int>(i);
+    if (parent >= 0) offset = {anchored_[parent].now.left, anchored_[parent].now.top};
+  }
+  RECT design{Px(c.place.left), Px(c.place.top), Px(c.place.left) + Px(c.place.width),
+              Px(c.place.top) + Px(c.place.height)};
+  HFONT font = c.font.face.empty() ? font_ : MakeFont(c.font);
+  DWORD style = c.tabOrder >= 0 ? WS_TABSTOP : 0;
+  const char* cls = "STATIC";
+  DWORD exStyle = 0;
+  std::string text = c.caption;
+  switch (c.kind) {
+    case ControlKind::Label:
+      style |= c.alignment == Alignment::Centre ? SS_CENTER : c.alignment == Alignment::Right ? SS_RIGHT : SS_LEFT;
+      if (c.clickable) style |= SS_NOTIFY;
+      if (c.autoSize) {
+        // Sized to its caption in its font.
+        HDC dc = ::GetDC(hwnd_);
+        HGDIOBJ old = ::SelectObject(dc, font != nullptr ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+        SIZE extent{};
+        ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(hwnd_, dc);
+        design.right = design.left + extent.cx;
+        design.bottom = design.top + extent.cy;
+      }
+      break;
+    case ControlKind::Edit:
+      cls = "EDIT";
+      style |= ES_AUTOHSCROLL | (c.readOnly ? ES_READONLY : 0);
+      exStyle = WS_EX_CLIENTEDGE;
+      break;
+    case ControlKind::Button:
+      cls = "BUTTON";
+      style |= c.name == defaultName_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+      break;
+    case ControlKind::Memo: {
+      cls = "EDIT";
+      style |= ES_MULTILINE | ES_AUTOVSCROLL | (c.readOnly ? ES_READONLY : 0);
+      if (c.scrollBars != ScrollBars::None) style |= WS_VSCROLL;
+      if (c.scrollBars == ScrollBars::Both) style |= ES_AUTOHSCROLL | WS_HSCROLL;
+      exStyle = WS_EX_CLIENTEDGE;
+      text.clear();
+      for (const std::string& line : c.lines) text += (text.empty() ? "" : "\r\n") + line;
+      break;
+    }
+    case ControlKind::Panel:
+      break;
+    case ControlKind::Picture:
+      style |= SS_OWNERDRAW;
+      text.clear();
+      break;
+    case ControlKind::ListBox:
+      cls = "LISTBOX";
+      style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
+      exStyle = WS_EX_CLIENTEDGE;
+      text.clear();
+      break;
+    case ControlKind::ComboBox:
+      cls = "COMBOBOX";
+      style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL;
+      // The window's height includes the dropped-down list.
+      design.bottom += Px(150);
+      break;
+    case ControlKind::CheckBox:
+      cls = "BUTTON";
+      style |= BS_AUTOCHECKBOX;
+      break;
+    case ControlKind::Custom:
+      break;
+  }
+  RECT r = design;
+  ::OffsetRect(&r, offset.x, offset.y);
+  HWND control = nullptr;
+  if (c.kind == ControlKind::Custom && custom) {
+    control = custom(c, hwnd_, r);
+    if (control != nullptr) {
+      ::SetWindowLongPtrA(control, GWLP_ID, nextId_++);
+      if (c.tabOrder >= 0)
+        ::SetWindowLongPtrA(control, GWL_STYLE, ::GetWindowLongPtrA(control, GWL_STYLE) | WS_TABSTOP);
+    }
+  } else {
+    control = Create(cls, text, style, exStyle, r, font);
+  }
+  if (control == nullptr) return nullptr;
+  if (c.kind == ControlKind::ComboBox) ::SetWindowTextA(control, c.caption.c_str());
+  if (c.kind == ControlKind::Panel) {
+    // The form draws its bevels (WM_PAINT); the window only holds its place.
+    ::ShowWindow(control, SW_HIDE);
+    panels_.push_back(control);
+  }
+  if (c.kind == ControlKind::Picture) pictures_[control] = c.picture;
+  if (!c.hint.empty()) SetHint(control, c.hint);
+  if (c.textColour.kind != Colour::Default) colours_[control].text = ColourRef(c.textColour);
+  if (c.background.kind != Colour::Default) {
+    HBRUSH brush = ::CreateSolidBrush(ColourRef(c.background));
+    brushes_.push_back(brush);
+    colours_[control].background = brush;
+  }
+  if (c.modalResult != mrNone) SetModalResult(control, c.modalResult);
+  Anchor(control, design, c.anchors, parent);
+  return control;
+}
+
+HWND TWinForm::Create(const char* cls, const std::string& text, DWORD style, DWORD exStyle, const RECT& r,
+                      HFONT font) {
+  HWND control = ::CreateWindowExA(exStyle, cls, text.c_str(), style | WS_CHILD | WS_VISIBLE, r.left, r.top,
+                                   r.right - r.left, r.bottom - r.top, hwnd_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId_++)),
                                    ::GetModuleHandleA(nullptr), nullptr);
   if (control == nullptr) return nullptr;
   HFONT f = font != nullptr ? font : font_;
   if (f != nullptr) ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
-  anchored_.push_back({control, r, anchors});
   return control;
 }
 
-HFONT TWinForm::MakeFont(const char* face, int points, bool bold, bool fixedPitch) {
+void TWinForm::Anchor(HWND control, const RECT& design, Anchors anchors, int parent) {
+  RECT now = design;
+  if (parent >= 0) ::OffsetRect(&now, anchored_[parent].now.left, anchored_[parent].now.top);
+  anchored_.push_back({control, design, anchors, parent, now});
+}
+
+// The limits are kept as client sizes (the design's outer size less the
+// design's frame), so that a thicker frame on this system does not eat into
+// the controls' room.
+void TWinForm::SetOuterSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight) {
+  minOuter_ = {minWidth > 0 ? Px(minWidth - kDesignFrameWidth) : 0,
+               minHeight > 0 ? Px(minHeight - kDesignFrameHeight) : 0};
+  maxOuter_ = {maxWidth > 0 ? Px(maxWidth - kDesignFrameWidth) : 0,
+               maxHeight > 0 ? Px(maxHeight - kDesignFrameHeight) : 0};
+}
+
+HWND TWinForm::AddControl(const char* cls, const std::string& text, DWORD style, DWORD exStyle, int left,
+                          int top, int width, int height, Anchors anchors, HFONT font) {
+  RECT r{Px(left), Px(top), Px(left) + Px(width), Px(top) + Px(height)};
+  HWND control = Create(cls, text, style, exStyle, r, font);
+  if (control != nullptr) Anchor(control, r, anchors, -1);
+  return control;
+}
+
+HFONT TWinForm::MakeFont(const FontDesign& design) {
   HDC dc = ::GetDC(nullptr);
   int dpi = dc != nullptr ? ::GetDeviceCaps(dc, LOGPIXELSY) : 96;
   if (dc != nullptr) ::ReleaseDC(nullptr, dc);
-  HFONT f = ::CreateFontA(-::MulDiv(points, dpi, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                          FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          fixedPitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_SWISS, face);
+  const int height = design.points > 0 ? -::MulDiv(design.points, dpi, 72) : -Px(design.pixels);
+  const bool modern = design.fixedPitch || design.family == FontDesign::Modern;
+  HFONT f = ::CreateFontA(height, 0, 0, 0, design.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          (design.fixedPitch ? FIXED_PITCH : DEFAULT_PITCH) | (modern ? FF_MODERN : FF_SWISS),
+                          design.face.c_str());
   if (f != nullptr) fonts_.push_back(f);
   return f;
 }
@@ -128,7 +329,7 @@ void TWinForm::Centre() {
 }
 
 void TWinForm::Show() {
-  if (!::IsWindowVisible(hwnd_)) Centre();
+  if (centred_ && !::IsWindowVisible(hwnd_)) Centre();
   ::ShowWindow(hwnd_, SW_SHOW);
 }
 
@@ -193,43 +394,84 @@ void TWinForm::Click(HWND control) {
 void TWinForm::Guarded(const std::function<void()>& handler) {
   try {
     handler();
-  } catch (const std::exception& e) {
-    ShowErrorBox(e.what(), WinApplicationTitle());
   } catch (...) {
-    ShowErrorBox("Unknown error", WinApplicationTitle());
+    ShowErrorBox(HandledErrorMessage(), WinApplicationTitle());
   }
 }
 
 void TWinForm::ApplyAnchors() {
   RECT client;
   ::GetClientRect(hwnd_, &client);
-  const int dw = client.right - clientDesign_.cx, dh = client.bottom - clientDesign_.cy;
+  const Size clientDesign{clientDesign_.cx, clientDesign_.cy};
   HDWP batch = ::BeginDeferWindowPos(static_cast<int>(anchored_.size()));
-  for (const Anchored& a : anchored_) {
-    RECT r = a.design;
-    auto axis = [](LONG& lo, LONG& hi, bool first, bool second, int delta, int designExtent) {
-      if (first && second) {
-        hi += delta;
-      } else if (second) {
-        lo += delta;
-        hi += delta;
-      } else if (!first) {
-        // Neither side: the centre keeps its fraction of the extent.
-        const int size = hi - lo;
-        const double centre = (lo + hi) / 2.0;
-        const double moved = designExtent > 0 ? centre * (designExtent + delta) / designExtent : centre;
-        lo = static_cast<LONG>(moved - size / 2.0 + 0.5);
-        hi = lo + size;
-      }
-    };
-    axis(r.left, r.right, a.anchors & akLeft, a.anchors & akRight, dw, clientDesign_.cx);
-    axis(r.top, r.bottom, a.anchors & akTop, a.anchors & akBottom, dh, clientDesign_.cy);
+  // Panels come before the controls they hold, so a panel has its new place
+  // before the controls on it are placed.
+  for (Anchored& a : anchored_) {
+    Size parentDesign = clientDesign;
+    Size parent{client.right, client.bottom};
+    POINT offset{0, 0};
+    if (a.parent >= 0) {
+      const Anchored& panel = anchored_[a.parent];
+      parentDesign = {panel.design.right - panel.design.left, panel.design.bottom - panel.design.top};
+      parent = {panel.now.right - panel.now.left, panel.now.bottom - panel.now.top};
+      offset = {panel.now.left, panel.now.top};
+    }
+    const Rect design{a.design.left, a.design.top, a.design.right - a.design.left, a.design.bottom - a.design.top};
+    const Rect r = AnchorPlace(design, parentDesign, parent, a.anchors);
+    a.now = {offset.x + r.left, offset.y + r.top, offset.x + r.left + r.width, offset.y + r.top + r.height};
     if (batch != nullptr)
-      batch = ::DeferWindowPos(batch, a.control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+      batch = ::DeferWindowPos(batch, a.control, nullptr, a.now.left, a.now.top, r.width, r.height,
                                SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (batch != nullptr) ::EndDeferWindowPos(batch);
   ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void TWinForm::PaintPanels() {
+  // Each panel: lowered outside, raised inside.
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(hwnd_, &ps);
+  for (HWND panel : panels_) {
+    RECT r;
+    ::GetWindowRect(panel, &r);
+    ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+    ::DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
+  }
+  ::EndPaint(hwnd_, &ps);
+}
+
+namespace {
+
+void DrawShape(HDC dc, const Shape& shape, int x, int y) {
+  HPEN pen = ::CreatePen(PS_SOLID, shape.penWidth, RGB(shape.pen.r, shape.pen.g, shape.pen.b));
+  HGDIOBJ oldPen = ::SelectObject(dc, pen);
+  std::vector<POINT> points;
+  for (const Point& p : shape.points) points.push_back({x + p.x, y + p.y});
+  if (shape.kind == Shape::Polygon) {
+    HBRUSH brush = ::CreateSolidBrush(RGB(shape.brush.r, shape.brush.g, shape.brush.b));
+    HGDIOBJ oldBrush = ::SelectObject(dc, brush);
+    ::Polygon(dc, points.data(), static_cast<int>(points.size()));
+    ::SelectObject(dc, oldBrush);
+    ::DeleteObject(brush);
+  } else if (!points.empty()) {
+    ::MoveToEx(dc, points[0].x, points[0].y, nullptr);
+    for (std::size_t i = 1; i < points.size(); ++i) ::LineTo(dc, points[i].x, points[i].y);
+  }
+  ::SelectObject(dc, oldPen);
+  ::DeleteObject(pen);
+}
+
+}  // namespace
+
+bool TWinForm::DrawPicture(const DRAWITEMSTRUCT& item) {
+  auto picture = pictures_.find(item.hwndItem);
+  if (picture == pictures_.end()) return false;
+  ::FillRect(item.hDC, &item.rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
+  // The picture centred in its control.
+  const int x = (item.rcItem.left + item.rcItem.right - picture->second.width) / 2;
+  const int y = (item.rcItem.top + item.rcItem.bottom - picture->second.height) / 2;
+  for (const Shape& shape : picture->second.shapes) DrawShape(item.hDC, shape, x, y);
+  return true;
 }
 
 bool TWinForm::Message(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
@@ -298,10 +540,19 @@ INT_PTR TWinForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
       auto colour = colours_.find(reinterpret_cast<HWND>(lParam));
       if (colour == colours_.end()) return FALSE;
       HDC dc = reinterpret_cast<HDC>(wParam);
-      ::SetTextColor(dc, colour->second);
+      if (colour->second.text != CLR_INVALID) ::SetTextColor(dc, colour->second.text);
       ::SetBkMode(dc, TRANSPARENT);
-      return reinterpret_cast<INT_PTR>(::GetSysColorBrush(COLOR_BTNFACE));
+      return reinterpret_cast<INT_PTR>(colour->second.background != nullptr ? colour->second.background
+                                                                           : ::GetSysColorBrush(COLOR_BTNFACE));
     }
+    case WM_PAINT:
+      if (panels_.empty()) return FALSE;
+      PaintPanels();
+      return TRUE;
+    case WM_DRAWITEM:
+      if (!DrawPicture(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return FALSE;
+      ::SetWindowLongPtrA(hwnd_, DWLP_MSGRESULT, TRUE);
+      return TRUE;
     default:
       return FALSE;
   }

@@ -2,19 +2,20 @@
 //
 // A form is a modeless dialog window (class "#32770", so the system gives it
 // Tab and arrow navigation, a default button pressed by Enter and Esc sent as
-// IDCANCEL) whose controls are created one by one, in Tab order, with:
+// IDCANCEL) built from its description (platform/FormDesign.h): its controls
+// are created one by one, with
 // - geometry in design pixels, laid out for 96 dots per inch and scaled for
 //   the screen (Px);
-// - anchors: a control keeps its distance to the anchored edges of the form's
-//   client area when the form is resized; a control anchored to neither side
-//   of an axis keeps its centre at the same fraction of the client area;
-// - outer size limits, a default button and a cancel button;
+// - anchors, by the one anchor rule (AnchorPlace), measured against the
+//   form's client area or the panel that holds the control;
+// - outer size limits, a default button, a cancel button, tool tips ("hints"),
+//   the Tab key's order, fonts, colours, panels' bevels and pictures;
+// and it gives
 // - modal showing with a result: the other windows of the program take no
 //   input until the form is closed, which hides it (it can be shown again);
 // - errors that leave a creation or an event handler shown by the
 //   framework's error display (ShowErrorBox with the application title), the
-//   program going on (Guarded);
-// - tool tips ("hints").
+//   program going on (Guarded).
 #pragma once
 
 #include <windows.h>
@@ -24,20 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/FormDesign.h"
+
 namespace platform {
-
-enum WinAnchor { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
-using WinAnchors = int;
-inline constexpr WinAnchors kDefaultAnchors = akLeft | akTop;
-
-// The frame of a sizeable window in the design at 96 dpi (see the Qt form
-// base): outer sizes of the design less this frame give client sizes.
-inline constexpr int kDesignFrameWidth = 8;
-inline constexpr int kDesignFrameHeight = 27;
-
-inline constexpr int mrNone = 0;
-inline constexpr int mrOk = 1;
-inline constexpr int mrCancel = 2;
 
 // The application title; boxes of the framework are captioned with it.
 const std::string& WinApplicationTitle();
@@ -54,22 +44,33 @@ class TWinForm {
   static double Scale();
   static int Px(int designPixels);
 
-  // Creates the (hidden) form: `style` of the window (WS_CAPTION, WS_SYSMENU,
-  // WS_THICKFRAME, WS_MINIMIZEBOX...), a client area of `clientWidth` x
-  // `clientHeight` design pixels. Returns false when no window can be made.
-  bool CreateForm(const std::string& caption, DWORD style, int clientWidth, int clientHeight);
+  // Makes a control of kind Custom (an embedded browser): a child window of
+  // `form` at `place`, client pixels of the form. Null: a plain placeholder.
+  using CustomControl = std::function<HWND(const ControlDesign& design, HWND form, const RECT& place)>;
+
+  // Creates the (hidden) form and all its controls from `design`; Control()
+  // then finds them by name. Returns false when no window can be made.
+  bool Build(const FormDesign& design, const CustomControl& custom = {});
   HWND Handle() const { return hwnd_; }
+  // The control of that name made by Build; null when there is none.
+  HWND Control(const std::string& name) const;
+
+  // Creates the (hidden) form without controls: `style` of the window
+  // (WS_CAPTION, WS_SYSMENU, WS_THICKFRAME, WS_MINIMIZEBOX...), a client area
+  // of `clientWidth` x `clientHeight` design pixels. Build uses it.
+  bool CreateForm(const std::string& caption, DWORD style, int clientWidth, int clientHeight);
 
   // Limits of the outer size in design pixels; 0 for a maximum means none.
   void SetOuterSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight);
 
   // A child control of window class `cls` with the next control id, placed
-  // and anchored; its font is the form's unless `font` is given.
+  // at design pixels of the client area and anchored; its font is the form's
+  // unless `font` is given.
   HWND AddControl(const char* cls, const std::string& text, DWORD style, DWORD exStyle, int left,
-                  int top, int width, int height, WinAnchors anchors = kDefaultAnchors,
+                  int top, int width, int height, Anchors anchors = kDefaultAnchors,
                   HFONT font = nullptr);
-  // A font of `points` points at this screen's resolution; owned by the form.
-  HFONT MakeFont(const char* face, int points, bool bold = false, bool fixedPitch = false);
+  // The font of `design` at this screen's resolution; owned by the form.
+  HFONT MakeFont(const FontDesign& design);
   void SetFormFont(HFONT font) { font_ = font; }
   void SetHint(HWND control, const std::string& hint);
 
@@ -83,7 +84,8 @@ class TWinForm {
   // SS_NOTIFY), guarded.
   void OnClick(HWND control, std::function<void()> handler) { clicks_[control] = std::move(handler); }
 
-  // Shows the form centred on the screen, modelessly.
+  // Shows the form, modelessly: centred on the screen when its design says
+  // so and it was hidden.
   void Show();
   // Shows the form modally; returns the modal result once it is closed
   // (mrCancel when closed from the title bar or with Esc).
@@ -98,7 +100,7 @@ class TWinForm {
   static void Guarded(const std::function<void()>& handler);
 
   // Colour of a static control's text (WM_CTLCOLORSTATIC).
-  void SetTextColour(HWND control, COLORREF colour) { colours_[control] = colour; }
+  void SetTextColour(HWND control, COLORREF colour) { colours_[control].text = colour; }
 
  protected:
   // What a form adds to the dialog procedure: return true when handled.
@@ -111,28 +113,44 @@ class TWinForm {
   INT_PTR Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
   void ApplyAnchors();
   void Centre();
+  HWND AddDesigned(const ControlDesign& design, const CustomControl& custom);
+  HWND Create(const char* cls, const std::string& text, DWORD style, DWORD exStyle, const RECT& r, HFONT font);
+  void Anchor(HWND control, const RECT& design, Anchors anchors, int parent);
+  void PaintPanels();
+  bool DrawPicture(const DRAWITEMSTRUCT& item);
 
   struct Anchored {
     HWND control;
-    RECT design;  // at the client size the form was made for, screen pixels
-    WinAnchors anchors;
+    RECT design;  // relative to its parent at design size, screen pixels
+    Anchors anchors;
+    int parent;   // index of the panel that holds it; -1: the client area
+    RECT now;     // where the last layout put it, client pixels
+  };
+  struct StaticColours {
+    COLORREF text = CLR_INVALID;
+    HBRUSH background = nullptr;  // null: the button face
   };
   HWND hwnd_ = nullptr;
   HWND tips_ = nullptr;
   HFONT font_ = nullptr;
   std::vector<HFONT> fonts_;
+  std::vector<HBRUSH> brushes_;
   SIZE clientDesign_{};
   std::vector<Anchored> anchored_;
+  std::map<std::string, HWND> named_;
+  std::vector<HWND> panels_;
+  std::map<HWND, PictureDesign> pictures_;
   std::map<HWND, std::function<void()>> clicks_;
   std::map<HWND, int> modalResults_;
-  std::map<HWND, COLORREF> colours_;
+  std::map<HWND, StaticColours> colours_;
+  std::string defaultName_;
   HWND defaultButton_ = nullptr;
   HWND cancelButton_ = nullptr;
   int nextId_ = 100;
   SIZE minOuter_{}, maxOuter_{};
+  bool centred_ = true;
   bool modal_ = false;
   int modalResult_ = mrNone;
-  bool shownOnce_ = false;
 };
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "platform/win32/Console.h"
 
 namespace platform {
 
@@ -20,7 +19,7 @@ void WriteStandardError(const std::string& bytes) {
   }
 }
 
-bool StandardErrorIsConsole() {
+bool StandardErrorIsTerminal() {
   HANDLE h = ::GetStdHandle(STD_ERROR_HANDLE);
   DWORD mode = 0;
   return h != nullptr && h != INVALID_HANDLE_VALUE && ::GetConsoleMode(h, &mode) != 0;

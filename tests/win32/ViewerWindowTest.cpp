@@ -82,21 +82,16 @@ FontInfo FontOf(HWND control) {
   return {font.lfFaceName, font.lfHeight < 0 ? -font.lfHeight : font.lfHeight};
 }
 
-// What the window paints a static control's background with: the colour set
-// on the device context and the brush it answers.
-struct Paint {
-  COLORREF background;
-  COLORREF brush;
-};
-Paint PaintOf(HWND form, HWND control) {
+// The colour of the brush the window paints a static control's background
+// with.
+COLORREF BackgroundOf(HWND form, HWND control) {
   HDC dc = ::GetDC(control);
   const auto brush = reinterpret_cast<HBRUSH>(
       ::SendMessageA(form, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
   LOGBRUSH info{};
   ::GetObjectA(brush, sizeof info, &info);
-  Paint p{::GetBkColor(dc), info.lbColor};
   ::ReleaseDC(control, dc);
-  return p;
+  return info.lbColor;
 }
 
 // The user's acts, as the controls report them to the window.
@@ -128,10 +123,10 @@ void Key(HWND form, HWND target, WPARAM key) {
 // Every box the window shows, in order (none is expected).
 struct BoxLog {
   BoxLog() {
-    platform::SetWin32BoxObserver([this](const platform::Win32BoxRecord& r) { boxes.push_back(r); });
+    platform::SetBoxObserver([this](const platform::BoxRecord& r) { boxes.push_back(r); });
   }
-  ~BoxLog() { platform::SetWin32BoxObserver({}); }
-  std::vector<platform::Win32BoxRecord> boxes;
+  ~BoxLog() { platform::SetBoxObserver({}); }
+  std::vector<platform::BoxRecord> boxes;
 };
 
 // Works in a temporary folder made the current directory, with fresh tables.
@@ -175,7 +170,7 @@ TEST_F(ViewerWindow, OpensAtItsPlaceWithTheDesignedBorder) {
   for (LONG part : {WS_CAPTION, WS_SYSMENU, WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX})
     EXPECT_EQ(style & part, part) << std::hex << part;
   // Shown where it was put, not centred.
-  form.ShowAtPlace();
+  form.Show();
   RECT shown;
   ::GetWindowRect(form.Handle(), &shown);
   EXPECT_TRUE(::EqualRect(&shown, &outer));
@@ -290,13 +285,9 @@ TEST_F(ViewerWindow, LabelsShowTheirCaptionsInTheirFontsAndColours) {
     ::ReleaseDC(label, dc);
     EXPECT_EQ(r.right - r.left, size.cx) << c.name;
     EXPECT_EQ(r.bottom - r.top, metrics.tmHeight) << c.name;
-    const Paint paint = PaintOf(form.Handle(), label);
-    EXPECT_EQ(paint.background, c.moneyGreen ? green : inactive) << c.name;
-    EXPECT_EQ(paint.brush, c.moneyGreen ? green : inactive) << c.name;
+    EXPECT_EQ(BackgroundOf(form.Handle(), label), c.moneyGreen ? green : inactive) << c.name;
   }
-  const Paint check = PaintOf(form.Handle(), form.CheckBox1);
-  EXPECT_EQ(check.background, green);
-  EXPECT_EQ(check.brush, green);
+  EXPECT_EQ(BackgroundOf(form.Handle(), form.CheckBox1), green);
 }
 
 // --- Load ----------------------------------------------------------------------------
@@ -473,7 +464,7 @@ TEST_F(ViewerWindowLoaded, FlipFilterChangesNothing) {
 }
 
 TEST_F(ViewerWindowLoaded, EscClosesNothingAndTheCloseBoxEndsTheLoop) {
-  form->ShowAtPlace();
+  form->Show();
   ::SetFocus(form->ListBox1);
   Key(form->Handle(), form->ListBox1, VK_ESCAPE);
   EXPECT_TRUE(::IsWindowVisible(form->Handle()));

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "converter/INIFile.h"
+#include "converter/forms/AboutBoxDesign.h"
+#include "converter/forms/MainFormDesign.h"
+#include "converter/forms/ShowConfigDesign.h"
 #include "converter/win32/UAbout.h"
 #include "converter/win32/mainform.h"
 #include "converter/win32/ushowconfig.h"
@@ -36,10 +39,10 @@ const char* const kConfig =
 // Every box the windows show, in order.
 struct BoxLog {
   BoxLog() {
-    platform::SetWin32BoxObserver([this](const platform::Win32BoxRecord& r) { boxes.push_back(r); });
+    platform::SetBoxObserver([this](const platform::BoxRecord& r) { boxes.push_back(r); });
   }
-  ~BoxLog() { platform::SetWin32BoxObserver({}); }
-  std::vector<platform::Win32BoxRecord> boxes;
+  ~BoxLog() { platform::SetBoxObserver({}); }
+  std::vector<platform::BoxRecord> boxes;
 };
 
 RECT ClientPlace(HWND control) {
@@ -176,7 +179,7 @@ TEST_P(WinWindowsConfig, ALoadErrorIsShownAndTheWindowOpensAllTheSame) {
   TMainForm form(dir / "Orvello.INI", fs);
   ASSERT_TRUE(form.Create());
   ASSERT_EQ(log.boxes.size(), 1u);
-  EXPECT_EQ(log.boxes[0].kind, platform::Win32BoxRecord::Error);
+  EXPECT_EQ(log.boxes[0].kind, platform::BoxRecord::Error);
   EXPECT_EQ(log.boxes[0].caption, "Orvello converter");
   EXPECT_EQ(log.boxes[0].text, GetParam().shown);
   // Still usable: Run reports the request's message.
@@ -214,7 +217,7 @@ TEST_P(WinWindowsRun, RunShowsTheRequestsMessageAndKeepsTheFields) {
     EXPECT_EQ(ReadFile(dir / "out.txt"), "a\r\nb & c\r\n");
   } else {
     ASSERT_EQ(log.boxes.size(), 1u);
-    EXPECT_EQ(log.boxes[0].kind, platform::Win32BoxRecord::Message);
+    EXPECT_EQ(log.boxes[0].kind, platform::BoxRecord::Message);
     EXPECT_EQ(log.boxes[0].caption, "Orvello converter");
     EXPECT_EQ(log.boxes[0].text, GetParam().box);
   }
@@ -355,6 +358,69 @@ TEST_F(WinWindows, RunPutsTheHourglassAroundTheRequestOnly) {
   StartRun(dir / "src.html", dir / "out.txt", fs, converting);
   EXPECT_EQ(converting.steps, (std::vector<std::string>{"busy", "normal"}));
   EXPECT_EQ(ReadFile(dir / "out.txt"), "a\r\nb & c\r\n");
+}
+
+// --- Windows built from their descriptions ---------------------------------------
+
+// The window is made from its description: a caption and a place changed
+// there are the window's.
+TEST_F(WinWindows, AChangedDescriptionChangesTheWindow) {
+  platform::FormDesign design = MainFormDesign();
+  platform::ControlDesign* start = design.Find("Start");
+  ASSERT_NE(start, nullptr);
+  start->caption = "&Go";
+  start->place = {20, 30, 70, 40};
+  platform::TWinForm form;
+  ASSERT_TRUE(form.Build(design));
+  HWND button = form.Control("Start");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(WindowText(button), "&Go");
+  const RECT r = ClientPlace(button);
+  EXPECT_EQ(r.left, form.Px(20));
+  EXPECT_EQ(r.top, form.Px(30));
+  EXPECT_EQ(r.right, form.Px(20) + form.Px(70));
+  EXPECT_EQ(r.bottom, form.Px(30) + form.Px(40));
+  EXPECT_EQ(form.DefaultButton(), button);
+  // The unchanged description keeps the designed button.
+  platform::TWinForm designed;
+  ASSERT_TRUE(designed.Build(MainFormDesign()));
+  EXPECT_EQ(WindowText(designed.Control("Start")), "&Run");
+  EXPECT_EQ(ClientPlace(designed.Control("Start")).left, form.Px(138));
+}
+
+// Every control of a built window has the caption and place of its
+// description (a panel's controls are placed in the panel); Tab visits them
+// in the described order.
+TEST_F(WinWindows, WindowsMatchTheirDescriptions) {
+  for (const platform::FormDesign& design : {MainFormDesign(), ShowConfigDesign(), AboutBoxDesign()}) {
+    SCOPED_TRACE(design.name);
+    platform::TWinForm form;
+    ASSERT_TRUE(form.Build(design));
+    EXPECT_EQ(WindowText(form.Handle()), design.caption);
+    for (const platform::ControlDesign& c : design.controls) {
+      SCOPED_TRACE(c.name);
+      HWND control = form.Control(c.name);
+      ASSERT_NE(control, nullptr);
+      if (c.kind == platform::ControlKind::Label || c.kind == platform::ControlKind::Button)
+        EXPECT_EQ(WindowText(control), c.caption);
+      RECT r = ClientPlace(control);
+      if (!c.parent.empty()) {
+        const RECT panel = ClientPlace(form.Control(c.parent));
+        ::OffsetRect(&r, -panel.left, -panel.top);
+      }
+      EXPECT_EQ(r.left, form.Px(c.place.left));
+      EXPECT_EQ(r.top, form.Px(c.place.top));
+      EXPECT_EQ(r.right - r.left, form.Px(c.place.width));
+      EXPECT_EQ(r.bottom - r.top, form.Px(c.place.height));
+    }
+    HWND previous = nullptr;
+    for (const std::string& name : design.TabOrder()) {
+      HWND control = form.Control(name);
+      EXPECT_TRUE(::GetWindowLongA(control, GWL_STYLE) & WS_TABSTOP) << name;
+      if (previous != nullptr) EXPECT_EQ(::GetNextDlgTabItem(form.Handle(), previous, FALSE), control) << name;
+      previous = control;
+    }
+  }
 }
 
 // --- The configuration viewer -------------------------------------------------------

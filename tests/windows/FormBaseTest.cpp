@@ -1,5 +1,6 @@
 // The form base: design pixels, anchors, default and cancel buttons, modal
 // results and the error display around handlers.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -7,6 +8,9 @@
 #include <QTest>
 
 #include "converter/ENotValid.h"
+#include "converter/forms/AboutBoxDesign.h"
+#include "converter/forms/MainFormDesign.h"
+#include "converter/forms/ShowConfigDesign.h"
 #include "platform/qt/FormBase.h"
 #include "WindowTestSupport.h"
 
@@ -29,6 +33,9 @@ class FormBaseTest : public QObject {
   void guardedHandlerShowsTheError();
   void guardedHandlerShowsAnErrorOfAnyKind();
   void applicationTitleDefaultsToTheProgramFileName();
+  void aChangedDescriptionChangesTheWindow();
+  void windowsMatchTheirDescriptions_data();
+  void windowsMatchTheirDescriptions();
 };
 
 void FormBaseTest::designPixelsFollowTheScreen() {
@@ -196,7 +203,7 @@ void FormBaseTest::guardedHandlerShowsTheError() {
 }
 
 // Nothing may cross the event loop: an error that is no std::exception is
-// shown as one without a message.
+// shown with the text that says so.
 void FormBaseTest::guardedHandlerShowsAnErrorOfAnyKind() {
   QApplication::setApplicationDisplayName("Caption Test");
   BoxLog log;
@@ -204,7 +211,7 @@ void FormBaseTest::guardedHandlerShowsAnErrorOfAnyKind() {
   QCOMPARE(log.boxes.size(), std::size_t(1));
   QCOMPARE(log.boxes[0].kind, platform::BoxRecord::Error);
   QCOMPARE(log.boxes[0].caption, std::string("Caption Test"));
-  QCOMPARE(log.boxes[0].text, std::string(""));
+  QCOMPARE(log.boxes[0].text, std::string("Unknown error."));
 }
 
 // Without a title set, boxes take the framework's default: this program's
@@ -214,6 +221,66 @@ void FormBaseTest::applicationTitleDefaultsToTheProgramFileName() {
   QCOMPARE(platform::ApplicationTitle(), std::string("Orvelloformbase"));
   QApplication::setApplicationDisplayName("Caption Test");
   QCOMPARE(platform::ApplicationTitle(), std::string("Caption Test"));
+}
+
+// The window is made from its description: a caption and a place changed
+// there are the window's.
+void FormBaseTest::aChangedDescriptionChangesTheWindow() {
+  FormDesign design = MainFormDesign();
+  ControlDesign* start = design.Find("Start");
+  QVERIFY(start != nullptr);
+  start->caption = "&Go";
+  start->place = {20, 30, 70, 40};
+  TForm form;
+  form.Build(design);
+  auto* button = form.Control<QPushButton>("Start");
+  QVERIFY(button != nullptr);
+  QCOMPARE(button->text(), QString("&Go"));
+  QCOMPARE(button->geometry(), QRect(TForm::Px(20), TForm::Px(30), TForm::Px(70), TForm::Px(40)));
+  QCOMPARE(form.DefaultButton(), button);
+  // The unchanged description keeps the designed button.
+  TForm designed;
+  designed.Build(MainFormDesign());
+  QCOMPARE(designed.Control<QPushButton>("Start")->text(), QString("&Run"));
+  QCOMPARE(designed.Control<QPushButton>("Start")->geometry(),
+           QRect(TForm::Px(138), TForm::Px(116), TForm::Px(65), TForm::Px(33)));
+}
+
+void FormBaseTest::windowsMatchTheirDescriptions_data() {
+  QTest::addColumn<int>("which");
+  QTest::newRow("MainForm") << 0;
+  QTest::newRow("fShowConfig") << 1;
+  QTest::newRow("AboutBox") << 2;
+}
+
+// Every control of a built window has the name, caption, place and hint of
+// its description; Tab visits them in the described order.
+void FormBaseTest::windowsMatchTheirDescriptions() {
+  QFETCH(int, which);
+  const FormDesign design = which == 0 ? MainFormDesign() : which == 1 ? ShowConfigDesign() : AboutBoxDesign();
+  TForm form;
+  form.Build(design);
+  QCOMPARE(form.objectName(), QString::fromStdString(design.name));
+  QCOMPARE(form.windowTitle(), QString::fromStdString(design.caption));
+  for (const ControlDesign& c : design.controls) {
+    const char* name = c.name.c_str();
+    QWidget* control = form.Control<QWidget>(c.name);
+    QVERIFY2(control != nullptr, name);
+    QCOMPARE(control->objectName(), QString::fromStdString(c.name));
+    QCOMPARE(control->geometry(), QRect(TForm::Px(c.place.left), TForm::Px(c.place.top),
+                                        TForm::Px(c.place.width), TForm::Px(c.place.height)));
+    QCOMPARE(control->toolTip(), QString::fromStdString(c.hint));
+    if (auto* button = qobject_cast<QPushButton*>(control))
+      QCOMPARE(button->text(), QString::fromStdString(c.caption));
+    if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && c.kind == ControlKind::Label)
+      QCOMPARE(label->text(), QString::fromStdString(c.caption));
+    if (!c.parent.empty()) QCOMPARE(control->parentWidget(), form.Control<QWidget>(c.parent));
+  }
+  QStringList order;
+  for (const std::string& name : design.TabOrder()) order << QString::fromStdString(name);
+  QCOMPARE(window_tests::TabOrder(&form), order);
+  QCOMPARE(form.DefaultButton(), form.Control<QPushButton>(design.defaultButton));
+  QCOMPARE(form.CancelButton(), form.Control<QPushButton>(design.cancelButton));
 }
 
 QTEST_MAIN(FormBaseTest)

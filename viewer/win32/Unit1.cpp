@@ -6,6 +6,7 @@
 
 #include "platform/Exception.h"
 #include "platform/win32/TCppWebBrowser.h"
+#include "viewer/forms/Form1Design.h"
 #include "viewer/lists.h"
 
 TForm1* Form1 = nullptr;
@@ -15,49 +16,8 @@ namespace {
 constexpr char kMenuFile[] = "menu_items.txt";
 constexpr char kDropDownFile[] = "drop_down_items.txt";
 
-constexpr char kCaption[] = "Brisvane,uses kestrone engine 1.0,a plugin for Quillmere/tarnovel";
-
-// The window's place and outer size on the screen, in design pixels.
-constexpr RECT kPlace{244, 113, 244 + 741, 113 + 576};
-
-// The browser's control id: apart from the form base's, which count from 100.
+// The browser's control id, apart from the form base's, which count from 100.
 constexpr int kBrowserId = 1000;
-
-// The framework's clMoneyGreen.
-constexpr COLORREF kMoneyGreen = RGB(192, 220, 192);
-
-// The rows the category box's list shows at once, and its rows' height at
-// design size: the box is made that much taller, which only its list uses.
-constexpr int kDropDownCount = 8;
-constexpr int kDesignItemHeight = 13;
-
-// A font `pixels` high at design size, in the default character set.
-HFONT PixelFont(const char* face, int pixels, DWORD pitchAndFamily) {
-  return ::CreateFontA(-platform::TWinForm::Px(pixels), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitchAndFamily, face);
-}
-
-// The size of `label`'s caption in its font: the framework's labels size
-// themselves to it.
-SIZE CaptionSize(HWND label) {
-  SIZE size{0, 0};
-  HDC dc = ::GetDC(label);
-  if (dc == nullptr) return size;
-  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(label, WM_GETFONT, 0, 0)));
-  char text[256];
-  const int length = ::GetWindowTextA(label, text, sizeof text);
-  ::GetTextExtentPoint32A(dc, text, length, &size);
-  TEXTMETRICA metrics;
-  if (::GetTextMetricsA(dc, &metrics)) size.cy = metrics.tmHeight;
-  ::SelectObject(dc, old);
-  ::ReleaseDC(label, dc);
-  return size;
-}
-
-void AutoSize(HWND label) {
-  const SIZE size = CaptionSize(label);
-  ::SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 // The selected row of a single-selection list; row 0 when none is.
 int SelectedRow(HWND list) {
@@ -104,45 +64,24 @@ TObject* RowObject(HWND listOrCombo, int row) {
 }
 
 TForm1::TForm1(const platform::WebBrowserFactory& createBrowser) {
-  // The framework's default border: sizeable, system menu, minimise and
-  // maximise buttons.
-  const RECT outer{Px(kPlace.left), Px(kPlace.top), Px(kPlace.right), Px(kPlace.bottom)};
-  if (!CreateForm(kCaption, WS_OVERLAPPEDWINDOW, 741, 576))
-    throw platform::Exception("The window could not be created");
-  ::SetWindowPos(Handle(), nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-  ::SetWindowLongPtrA(Handle(), GWL_EXSTYLE, ::GetWindowLongPtrA(Handle(), GWL_EXSTYLE) | WS_EX_APPWINDOW);
-
-  drawing_.font = PixelFont("MS Sans Serif", 11, DEFAULT_PITCH | FF_SWISS);
-  drawing_.courier16 = PixelFont("Courier New", 16, FIXED_PITCH | FF_MODERN);
-  drawing_.courier14 = PixelFont("Courier New", 14, FIXED_PITCH | FF_MODERN);
-  drawing_.moneyGreen = ::CreateSolidBrush(kMoneyGreen);
-  SetFormFont(drawing_.font);
-  ::SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(drawing_.font), FALSE);
-
-  // In the order of the Tab key; the labels take no focus.
-  ListBox1 = AddControl("LISTBOX", "", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
-                        WS_EX_CLIENTEDGE, 16, 208, 177, 297);
-  CppWebBrowser1 = createBrowser(Handle(), RECT{Px(280), Px(64), Px(280) + Px(441), Px(64) + Px(265)}, kBrowserId);
-  Button1 = AddControl("BUTTON", "Load menu items", BS_PUSHBUTTON | WS_TABSTOP, 0, 160, 112, 113, 33);
-  ComboBox1 = AddControl("COMBOBOX", "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0, 8, 120, 145,
-                         21 + kDropDownCount * kDesignItemHeight + 2);
-  ::SetWindowTextA(ComboBox1, "ComboBox1");
-  Label1 = AddControl("STATIC", "Short description", SS_LEFTNOWORDWRAP, 0, 16, 176, 170, 18, platform::kDefaultAnchors,
-                      drawing_.courier16);
-  Label2 = AddControl("STATIC", "Long Description", SS_LEFTNOWORDWRAP, 0, 392, 40, 160, 18, platform::kDefaultAnchors,
-                      drawing_.courier16);
-  Label3 = AddControl("STATIC", "Please apply filter", SS_LEFTNOWORDWRAP, 0, 0, 88, 152, 17, platform::kDefaultAnchors,
-                      drawing_.courier14);
-  CheckBox1 = AddControl("BUTTON", "Flip filter", BS_AUTOCHECKBOX | WS_TABSTOP, 0, 16, 56, 97, 17);
-  ListBox2 = AddControl("LISTBOX", "", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
-                        WS_EX_CLIENTEDGE, 280, 352, 121, 153);
-  Label4 = AddControl("STATIC", "Filtered results", SS_LEFTNOWORDWRAP, 0, 296, 336, 67, 13);
-  for (HWND control : {ListBox1, Button1, ComboBox1, Label1, Label2, Label3, CheckBox1, ListBox2, Label4}) {
-    if (control == nullptr) throw platform::Exception("The window's controls could not be created");
-  }
-  for (HWND label : {Label1, Label2, Label3, Label4}) AutoSize(label);
-
+  // The browser is the description's custom control: made here, placed by
+  // the form base. An error while making it leaves Build, and the form base
+  // takes the window down again.
+  const bool built =
+      Build(Form1Design(), [&](const platform::ControlDesign&, HWND form, const RECT& place) -> HWND {
+        CppWebBrowser1 = createBrowser(form, place, kBrowserId);
+        return CppWebBrowser1 != nullptr ? CppWebBrowser1->Handle() : nullptr;
+      });
+  if (!built) throw platform::Exception("The window could not be created");
+  ListBox1 = Control("ListBox1");
+  Button1 = Control("Button1");
+  ComboBox1 = Control("ComboBox1");
+  Label1 = Control("Label1");
+  Label2 = Control("Label2");
+  Label3 = Control("Label3");
+  CheckBox1 = Control("CheckBox1");
+  ListBox2 = Control("ListBox2");
+  Label4 = Control("Label4");
   OnClick(Button1, [this] { Button1Click(Button1); });
 }
 
@@ -151,18 +90,6 @@ TForm1::~TForm1() {
   // The browser goes while the window that holds it still exists; the form
   // base destroys the window.
   CppWebBrowser1.reset();
-}
-
-TForm1::Drawing::~Drawing() {
-  for (HGDIOBJ object : {static_cast<HGDIOBJ>(font), static_cast<HGDIOBJ>(courier16),
-                         static_cast<HGDIOBJ>(courier14), static_cast<HGDIOBJ>(moneyGreen)}) {
-    if (object != nullptr) ::DeleteObject(object);
-  }
-}
-
-void TForm1::ShowAtPlace() {
-  ::ShowWindow(Handle(), SW_SHOW);
-  ::SetForegroundWindow(Handle());
 }
 
 bool TForm1::Message(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -184,25 +111,6 @@ bool TForm1::Message(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         return false;
       }
       result = 0;
-      return true;
-    }
-    case WM_CTLCOLORSTATIC: {
-      HWND control = reinterpret_cast<HWND>(lParam);
-      HBRUSH brush = nullptr;
-      COLORREF colour = 0;
-      if (control == Label1 || control == Label2 || control == CheckBox1) {
-        brush = drawing_.moneyGreen;
-        colour = kMoneyGreen;
-      } else if (control == Label3 || control == Label4) {
-        brush = ::GetSysColorBrush(COLOR_INACTIVECAPTIONTEXT);
-        colour = ::GetSysColor(COLOR_INACTIVECAPTIONTEXT);
-      } else {
-        return false;
-      }
-      HDC dc = reinterpret_cast<HDC>(wParam);
-      ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-      ::SetBkColor(dc, colour);
-      result = reinterpret_cast<LRESULT>(brush);
       return true;
     }
     default:

@@ -2,13 +2,12 @@
 // filtered list and the embedded browser, with the four handlers that do all
 // the program's work. The item data lives in viewer/lists.
 //
-// Texts are the entries' bytes in the ANSI code page, handed to the
-// A-functions as they are; a page path is converted to UTF-16 only for the
-// browser. Geometry, fonts and colours are those of the window's design at 96
-// dots per inch, scaled in proportion on a screen with another setting. The
-// window has the framework's default border (sizeable, system menu, minimise
-// and maximise buttons); Esc and Enter close nothing; closing it ends the
-// message loop.
+// The window is built from its description (viewer/forms/Form1Design): the
+// controls, captions, places, fonts, colours and Tab order are those of the
+// Qt build, scaled from 96 dots per inch. Texts are the entries' bytes in the
+// ANSI code page, handed to the A-functions as they are; a page path is
+// converted to UTF-16 only for the browser. Esc and Enter close nothing;
+// closing the window ends the message loop.
 #pragma once
 
 #include <windows.h>
@@ -27,9 +26,6 @@ class TForm1 : public platform::TWinForm {
   // be made; nothing is left on the screen then.
   explicit TForm1(const platform::WebBrowserFactory& createBrowser);
   ~TForm1() override;
-
-  // Shows the window at its place, without moving it.
-  void ShowAtPlace();
 
   // The controls, owned by the window.
   HWND ListBox1 = nullptr;
@@ -63,21 +59,6 @@ class TForm1 : public platform::TWinForm {
   // for reading its bytes as they are. A file that cannot be opened gives a
   // failed stream, which yields no lines. Tests put other streams in its place.
   virtual std::unique_ptr<std::istream> OpenListFile(const char* name);
-
- private:
-  // The fonts and the brush the window made, deleted with it (also when its
-  // creation fails part-way).
-  struct Drawing {
-    Drawing() = default;
-    Drawing(const Drawing&) = delete;
-    Drawing& operator=(const Drawing&) = delete;
-    ~Drawing();
-    HFONT font = nullptr;
-    HFONT courier16 = nullptr;
-    HFONT courier14 = nullptr;
-    HBRUSH moneyGreen = nullptr;
-  };
-  Drawing drawing_;
 };
 
 // The program's one window, while it exists.

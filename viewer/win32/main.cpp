@@ -34,7 +34,7 @@ int main() {
     const platform::OleSession ole;
     TForm1 form(platform::CreateCppWebBrowser);
     Form1 = &form;
-    form.ShowAtPlace();
+    form.Show();
     RunMessageLoop(form.Handle());
   } catch (const std::exception& e) {
     // Also an error while the window is being made: the program then ends

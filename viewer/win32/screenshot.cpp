@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   if (!::SetCurrentDirectoryA(argv[2])) return 1;
   const platform::OleSession ole;
   TForm1 form(platform::CreateCppWebBrowser);
-  form.ShowAtPlace();
+  form.Show();
   ::SendMessageA(form.Button1, BM_CLICK, 0, 0);
   const LRESULT category = ::SendMessageA(form.ComboBox1, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                           reinterpret_cast<LPARAM>(argv[3]));

@@ -1,0 +1,69 @@
+#include "platform/FormDesign.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+struct Span {
+  int start;
+  int extent;
+};
+
+// The anchor rule along one axis; `nearSide` and `farSide` are the anchors to
+// the left/top and to the right/bottom.
+Span AnchorSpan(Span design, int parentDesign, int parent, bool nearSide, bool farSide) {
+  const int grown = parent - parentDesign;
+  Span out = design;
+  if (nearSide && farSide) {
+    out.extent = design.extent + grown;
+  } else if (farSide) {
+    out.start = design.start + grown;
+  } else if (!nearSide && parentDesign > 0) {
+    // The centre stays at the same fraction of the parent's extent.
+    const double centre = (design.start + design.extent / 2.0) / parentDesign;
+    out.start = static_cast<int>(std::floor(centre * parent - design.extent / 2.0 + 0.5));
+  }
+  out.extent = std::max(0, out.extent);
+  return out;
+}
+
+}  // namespace
+
+Rect AnchorPlace(const Rect& design, const Size& parentDesign, const Size& parent, Anchors anchors) {
+  const Span x = AnchorSpan({design.left, design.width}, parentDesign.width, parent.width,
+                            (anchors & akLeft) != 0, (anchors & akRight) != 0);
+  const Span y = AnchorSpan({design.top, design.height}, parentDesign.height, parent.height,
+                            (anchors & akTop) != 0, (anchors & akBottom) != 0);
+  return Rect{x.start, y.start, x.extent, y.extent};
+}
+
+const ControlDesign* FormDesign::Find(const std::string& name) const {
+  for (const ControlDesign& c : controls)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+ControlDesign* FormDesign::Find(const std::string& name) {
+  return const_cast<ControlDesign*>(static_cast<const FormDesign&>(*this).Find(name));
+}
+
+std::vector<std::string> FormDesign::TabOrder() const {
+  std::vector<const ControlDesign*> focusable;
+  for (const ControlDesign& c : controls)
+    if (c.tabOrder >= 0) focusable.push_back(&c);
+  std::stable_sort(focusable.begin(), focusable.end(),
+                   [](const ControlDesign* a, const ControlDesign* b) { return a->tabOrder < b->tabOrder; });
+  std::vector<std::string> names;
+  for (const ControlDesign* c : focusable) names.push_back(c->name);
+  return names;
+}
+
+Size DesignClientSize(const FormDesign& form) {
+  if (!form.outerSize) return form.size;
+  return Size{form.size.width - kDesignFrameWidth, form.size.height - kDesignFrameHeight};
+}
+
+}  // namespace platform
