@@ -5,8 +5,9 @@
 # files (its Orvello.exe and Orvello.INI changed a little), then goes through:
 #   1. a first install: the files, the Start-menu entries and the uninstall
 #      key; Brisvane started through its entry opens its window; the
-#      installed Orvello.exe converts a page with the installed configuration; an edited Orvello.INI survives a reinstall and the
-#      uninstall, which removes everything else and says what it kept;
+#      installed Orvello.exe converts a page with the installed configuration;
+#      an edited Orvello.INI survives a reinstall and the uninstall, which
+#      removes everything else and says what it kept;
 #   2. the older version with the sample into another folder (/D=), then this
 #      version over it, without /D=: the programs and the unedited
 #      configuration replaced; Brisvane started through its entry loads the
@@ -43,11 +44,12 @@ printf 'older' >> "$work/older/Brisvane.exe"
 for i in $(seq 2000); do printf '; the older configuration, line %d\r\n' "$i"; done >> "$work/older/Orvello.INI"
 older_setup=$work/orvello-brisvane-setup-$older_version.exe
 bash scripts/make-windows-setup.sh "$work/older" "$older_version" "$older_setup" > /dev/null
+echo "setup programs built in $(( $(date +%s) - start )) s"
 
 wine_start
 # An invisible desktop, for Brisvane's window (start_menu_probe below).
 wine_desktop
-echo "wine prefix ready in $(( $(date +%s) - start )) s"
+echo "wine prefix ready at $(( $(date +%s) - start )) s"
 drive_c=$WINEPREFIX/drive_c
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OrvelloBrisvane'
 menu=$drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs
