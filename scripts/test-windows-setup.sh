@@ -144,7 +144,7 @@ PY
 link_is() {  # link_is LINK TARGET WORKDIR
   [ -f "$1" ] && [ "$(link_fields "$1")" = "$(printf '%s\n%s' "$2" "$3")" ]
 }
-# Brisvane started through its Start-menu entry (tests/win32/StartMenuProbe.cpp):
+# Brisvane started through its Start-menu entry (tests/packaging/win32/StartMenuProbe.cpp):
 # the link as the system reads it, then the lists the program loads there.
 probe=$(find "$dir" -name start_menu_probe.exe -print -quit)
 [ -n "$probe" ] || { echo "no start_menu_probe.exe in $dir: run scripts/build-windows.sh" >&2; exit 1; }

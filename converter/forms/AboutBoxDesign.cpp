@@ -149,6 +149,9 @@ platform::FormDesign AboutBoxDesign() {
   ControlDesign link = Label("lbMainURL", kHomePageText, {85, 256, 169, 17}, Alignment::Left, SansSerif(10, true));
   link.parent.clear();
   link.clickable = true;
+  // Sized to its address, as the framework's labels are by default: the
+  // designed 169 pixels are a pixel-font measure that other faces exceed.
+  link.autoSize = true;
   link.hint = "The main URL of homepage";
   f.controls.push_back(link);
 

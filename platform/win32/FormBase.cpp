@@ -126,6 +126,15 @@ HWND TWinForm::Control(const std::string& name) const {
 
 namespace {
 
+// A memo given the focus by the dialog manager (when the form opens, or with
+// Tab) keeps its caret and scroll position, as the framework's memos do: the
+// dialog manager would select all of an edit control's text, which scrolls
+// its end into view.
+LRESULT CALLBACK MemoKeepsSelection(HWND memo, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_GETDLGCODE) return ::DefSubclassProc(memo, msg, wParam, lParam) & ~LRESULT{DLGC_HASSETSEL};
+  return ::DefSubclassProc(memo, msg, wParam, lParam);
+}
+
 COLORREF ColourRef(const Colour& colour) {
   switch (colour.kind) {
     case Colour::Fixed:
@@ -235,6 +244,7 @@ HWND TWinForm::AddDesigned(const ControlDesign& c, const CustomControl& custom) 
   }
   if (control == nullptr) return nullptr;
   if (c.kind == ControlKind::ComboBox) ::SetWindowTextA(control, c.caption.c_str());
+  if (c.kind == ControlKind::Memo) ::SetWindowSubclass(control, &MemoKeepsSelection, 1, 0);
   if (c.kind == ControlKind::Panel) {
     // The form draws its bevels (WM_PAINT); the window only holds its place.
     ::ShowWindow(control, SW_HIDE);

@@ -401,8 +401,9 @@ TEST_F(WinWindows, WindowsMatchTheirDescriptions) {
       SCOPED_TRACE(c.name);
       HWND control = form.Control(c.name);
       ASSERT_NE(control, nullptr);
-      if (c.kind == platform::ControlKind::Label || c.kind == platform::ControlKind::Button)
+      if (c.kind == platform::ControlKind::Label || c.kind == platform::ControlKind::Button) {
         EXPECT_EQ(WindowText(control), c.caption);
+      }
       RECT r = ClientPlace(control);
       if (!c.parent.empty()) {
         const RECT panel = ClientPlace(form.Control(c.parent));
@@ -410,14 +411,28 @@ TEST_F(WinWindows, WindowsMatchTheirDescriptions) {
       }
       EXPECT_EQ(r.left, form.Px(c.place.left));
       EXPECT_EQ(r.top, form.Px(c.place.top));
-      EXPECT_EQ(r.right - r.left, form.Px(c.place.width));
-      EXPECT_EQ(r.bottom - r.top, form.Px(c.place.height));
+      if (c.autoSize) {
+        // Sized to its caption in its font.
+        HDC dc = ::GetDC(control);
+        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(control, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        ::GetTextExtentPoint32A(dc, c.caption.c_str(), static_cast<int>(c.caption.size()), &extent);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(control, dc);
+        EXPECT_EQ(r.right - r.left, extent.cx);
+        EXPECT_EQ(r.bottom - r.top, extent.cy);
+      } else {
+        EXPECT_EQ(r.right - r.left, form.Px(c.place.width));
+        EXPECT_EQ(r.bottom - r.top, form.Px(c.place.height));
+      }
     }
     HWND previous = nullptr;
     for (const std::string& name : design.TabOrder()) {
       HWND control = form.Control(name);
       EXPECT_TRUE(::GetWindowLongA(control, GWL_STYLE) & WS_TABSTOP) << name;
-      if (previous != nullptr) EXPECT_EQ(::GetNextDlgTabItem(form.Handle(), previous, FALSE), control) << name;
+      if (previous != nullptr) {
+        EXPECT_EQ(::GetNextDlgTabItem(form.Handle(), previous, FALSE), control) << name;
+      }
       previous = control;
     }
   }

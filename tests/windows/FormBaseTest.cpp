@@ -267,8 +267,14 @@ void FormBaseTest::windowsMatchTheirDescriptions() {
     QWidget* control = form.Control<QWidget>(c.name);
     QVERIFY2(control != nullptr, name);
     QCOMPARE(control->objectName(), QString::fromStdString(c.name));
-    QCOMPARE(control->geometry(), QRect(TForm::Px(c.place.left), TForm::Px(c.place.top),
-                                        TForm::Px(c.place.width), TForm::Px(c.place.height)));
+    if (c.autoSize) {
+      // Sized to its caption at its place.
+      QCOMPARE(control->geometry(), QRect(QPoint(TForm::Px(c.place.left), TForm::Px(c.place.top)),
+                                          control->sizeHint()));
+    } else {
+      QCOMPARE(control->geometry(), QRect(TForm::Px(c.place.left), TForm::Px(c.place.top),
+                                          TForm::Px(c.place.width), TForm::Px(c.place.height)));
+    }
     QCOMPARE(control->toolTip(), QString::fromStdString(c.hint));
     if (auto* button = qobject_cast<QPushButton*>(control))
       QCOMPARE(button->text(), QString::fromStdString(c.caption));

@@ -16,7 +16,7 @@
 #include "platform/Exception.h"
 #include "platform/win32/BrowserSite.h"
 #include "platform/win32/TCppWebBrowser.h"
-#include "win32/BrowserEvents.h"
+#include "support/win32/BrowserEvents.h"
 
 namespace {
 

@@ -20,8 +20,9 @@
 #include "support/TempDir.h"
 #include "viewer/lists.h"
 #include "viewer/win32/Unit1.h"
-#include "win32/BrowserEvents.h"
-#include "win32/RecordingBrowser.h"
+#include "support/win32/BrowserEvents.h"
+#include "support/win32/CaptionsFit.h"
+#include "RecordingBrowser.h"
 
 namespace {
 
@@ -288,6 +289,11 @@ TEST_F(ViewerWindow, LabelsShowTheirCaptionsInTheirFontsAndColours) {
     EXPECT_EQ(BackgroundOf(form.Handle(), label), c.moneyGreen ? green : inactive) << c.name;
   }
   EXPECT_EQ(BackgroundOf(form.Handle(), form.CheckBox1), green);
+}
+
+TEST_F(ViewerWindow, EveryCaptionFits) {
+  TForm1 form(RecordingBrowserFactory(&browser));
+  caption_testing::ExpectCaptionsFit(form.Handle());
 }
 
 // --- Load ----------------------------------------------------------------------------
