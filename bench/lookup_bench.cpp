@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/INIFile.h"
+#include "converter/core/INIFile.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <fstream>
 #include <string>
 
-#include "converter/engine.h"
+#include "converter/core/engine.h"
 
 namespace {
 

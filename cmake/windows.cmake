@@ -38,9 +38,9 @@ add_subdirectory(platform/win32)
 target_link_libraries(platform PUBLIC platform_win32)
 
 add_library(converter_core STATIC
-  ${PROJECT_SOURCE_DIR}/converter/INIFile.cpp
-  ${PROJECT_SOURCE_DIR}/converter/engine.cpp
-  ${PROJECT_SOURCE_DIR}/converter/entry.cpp
+  ${PROJECT_SOURCE_DIR}/converter/core/INIFile.cpp
+  ${PROJECT_SOURCE_DIR}/converter/core/engine.cpp
+  ${PROJECT_SOURCE_DIR}/converter/core/entry.cpp
 )
 # platform_win32: the real file system and program path behind the core's
 # ProgramPath() and default file system.
@@ -52,10 +52,10 @@ add_subdirectory(converter/win32)
 add_subdirectory(viewer/forms)
 
 # Brisvane.exe: the shared item lists and the window of viewer/win32.
-add_library(brisvane_lists STATIC ${PROJECT_SOURCE_DIR}/viewer/lists.cpp)
+add_library(brisvane_lists STATIC ${PROJECT_SOURCE_DIR}/viewer/lists/lists.cpp)
 target_include_directories(brisvane_lists PUBLIC ${PROJECT_SOURCE_DIR})
 add_subdirectory(viewer/win32)
 
 if(BUILD_TESTING)
-  add_subdirectory(tests/win32)
+  add_subdirectory(tests/converter/win32)
 endif()

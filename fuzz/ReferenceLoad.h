@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/INIFile.h"
+#include "converter/core/INIFile.h"
 #include "platform/StrToInt.h"
 
 namespace fuzzing {

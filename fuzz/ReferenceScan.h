@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "converter/INIFile.h"
+#include "converter/core/INIFile.h"
 
 namespace fuzzing {
 

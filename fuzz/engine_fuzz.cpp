@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "converter/engine.h"
+#include "converter/core/engine.h"
 #include "fuzz/MemoryFileSystem.h"
 #include "fuzz/ReferenceScan.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "converter/INIFile.h"
+#include "converter/core/INIFile.h"
 #include "fuzz/MemoryFileSystem.h"
 #include "fuzz/ReferenceLoad.h"
 

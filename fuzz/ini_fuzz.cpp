@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "converter/INIFile.h"
+#include "converter/core/INIFile.h"
 #include "fuzz/MemoryFileSystem.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "converter/forms/AboutBoxDesign.h"
 
-#include "converter/windowrules.h"
+#include "converter/forms/windowrules.h"
 
 using platform::akBottom;
 using platform::akLeft;

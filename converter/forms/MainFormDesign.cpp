@@ -1,6 +1,6 @@
 #include "converter/forms/MainFormDesign.h"
 
-#include "converter/windowrules.h"
+#include "converter/forms/windowrules.h"
 
 using platform::akBottom;
 using platform::akLeft;

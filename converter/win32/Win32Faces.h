@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "converter/program.h"
+#include "converter/program/program.h"
 #include "platform/FileSystem.h"
 
 namespace orvello {

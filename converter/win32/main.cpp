@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/program.h"
+#include "converter/program/program.h"
 #include "converter/win32/Win32Faces.h"
 #include "platform/BoxText.h"
 #include "platform/Program.h"

@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "converter/INIFile.h"
+#include "converter/core/INIFile.h"
 #include "converter/forms/MainFormDesign.h"
 #include "converter/win32/UAbout.h"
 #include "converter/win32/ushowconfig.h"
-#include "converter/windowrules.h"
+#include "converter/forms/windowrules.h"
 #include "platform/win32/Boxes.h"
 
 TMainForm* MainForm = nullptr;

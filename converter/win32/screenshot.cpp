@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "converter/win32/mainform.h"
-#include "converter/windowrules.h"
+#include "converter/forms/windowrules.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/WindowPicture.h"
 

@@ -1,7 +1,7 @@
 #include "converter/win32/ushowconfig.h"
 
 #include "converter/forms/ShowConfigDesign.h"
-#include "converter/windowrules.h"
+#include "converter/forms/windowrules.h"
 
 TfShowConfig* fShowConfig = nullptr;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/INIFile.h"
+#include "converter/core/INIFile.h"
 #include "platform/win32/FormBase.h"
 
 class TfShowConfig : public platform::TWinForm {

@@ -1,11 +1,11 @@
 #include "converter/win32/windowroad.h"
 
-#include "converter/entry.h"
-#include "converter/program.h"
+#include "converter/core/entry.h"
+#include "converter/program/program.h"
 #include "converter/win32/UAbout.h"
 #include "converter/win32/mainform.h"
 #include "converter/win32/ushowconfig.h"
-#include "converter/windowrules.h"
+#include "converter/forms/windowrules.h"
 
 int RunNativeWindowRoad(const std::string& programPath, platform::FileSystem& fs) {
   // From here on the caption of the program's boxes.

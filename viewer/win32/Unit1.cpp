@@ -7,7 +7,7 @@
 #include "platform/Exception.h"
 #include "platform/win32/TCppWebBrowser.h"
 #include "viewer/forms/Form1Design.h"
-#include "viewer/lists.h"
+#include "viewer/lists/lists.h"
 
 TForm1* Form1 = nullptr;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/TempDir.h"
-#include "win32/win32/RunProgram.h"
+#include "support/win32/RunProgram.h"
 
 namespace {
 

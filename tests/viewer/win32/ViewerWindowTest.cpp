@@ -18,7 +18,7 @@
 #include "platform/win32/Boxes.h"
 #include "platform/win32/TCppWebBrowser.h"
 #include "support/TempDir.h"
-#include "viewer/lists.h"
+#include "viewer/lists/lists.h"
 #include "viewer/win32/Unit1.h"
 #include "support/win32/BrowserEvents.h"
 #include "support/win32/CaptionsFit.h"

@@ -1,0 +1,357 @@
+#include "converter/core/INIFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
+
+#include "platform/StrToInt.h"
+#include "platform/TextRules.h"
+
+INIArray Tags;
+INIArray Symbols;
+INIArray SkipTags;
+INIArray PreTags;
+
+namespace {
+
+using platform::IsBlank;
+
+std::string_view Trim(std::string_view s) { return platform::TrimBlanks(s); }
+
+}  // namespace
+
+std::string UpperText(std::string_view text) {
+  std::string out(text.size(), '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) out[i] = UpperChar(text[i]);
+  return out;
+}
+
+namespace {
+
+// A length takes at most this many bytes in a record.
+constexpr std::size_t kMostLengthBytes = (sizeof(std::size_t) * 8 + 6) / 7;
+
+char* PutLength(char* p, std::size_t n) {
+  while (n >= 0x80) {
+    *p++ = static_cast<char>(0x80 | (n & 0x7F));
+    n >>= 7;
+  }
+  *p++ = static_cast<char>(n);
+  return p;
+}
+
+}  // namespace
+
+void INIArray::Add(std::string_view name, std::string_view value) {
+  const std::size_t most = name.size() + value.size() + 2 * kMostLengthBytes;
+  // The index holds record offsets in 32 bits.
+  if (most >= std::numeric_limits<std::uint32_t>::max() - size_)
+    throw std::length_error("configuration table too large");
+  if (capacity_ - size_ < most) Reserve(std::max(most, capacity_));
+  char* p = PutLength(bytes_.get() + size_, name.size());
+  std::memcpy(p, name.data(), name.size());
+  p = PutLength(p + name.size(), value.size());
+  std::memcpy(p, value.data(), value.size());
+  size_ = static_cast<std::size_t>(p + value.size() - bytes_.get());
+  ++count_;
+  if (name.size() > maxNameLength_) maxNameLength_ = name.size();
+}
+
+void INIArray::Reserve(std::size_t bytes) {
+  if (capacity_ - size_ >= bytes) return;
+  // Left uninitialised: room that is never written costs no memory.
+  std::unique_ptr<char[]> grown(new char[size_ + bytes]);
+  if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
+  bytes_ = std::move(grown);
+  capacity_ = size_ + bytes;
+}
+
+void INIArray::IndexRest() const {
+  // Size the index once for every record not indexed yet, then add them in
+  // order: a later entry of a name already indexed is listed but never found.
+  std::size_t most = names_ + (count_ - indexedCount_);
+  std::size_t slotCount = slots_.size();
+  while (slotCount < 2 * most + 2) slotCount *= 2;
+  if (slotCount != slots_.size()) {
+    std::vector<std::uint32_t> old = std::move(slots_);
+    slots_.assign(slotCount, 0);
+    for (std::uint32_t at : old) {
+      if (at == 0) continue;
+      std::size_t slot = SlotOf(HashName(Record(at - 1).name), slotCount - 1);
+      while (slots_[slot] != 0) slot = (slot + 1) & (slotCount - 1);
+      slots_[slot] = at;
+    }
+  }
+  const std::size_t mask = slotCount - 1;
+  while (indexed_ < size_) {
+    RecordView record = Record(indexed_);
+    std::size_t slot = SlotOf(HashName(record.name), mask);
+    for (;; slot = (slot + 1) & mask) {
+      std::uint32_t at = slots_[slot];
+      if (at == 0) {
+        slots_[slot] = static_cast<std::uint32_t>(indexed_ + 1);
+        ++names_;
+        break;
+      }
+      if (Record(at - 1).name == record.name) break;
+    }
+    indexed_ = record.next;
+    ++indexedCount_;
+  }
+}
+
+const std::vector<INIItem>& INIArray::Items() const {
+  while (itemsEnd_ < size_) {
+    RecordView record = Record(itemsEnd_);
+    items_.push_back(INIItem{std::string(record.name), std::string(record.value)});
+    starts_.push_back(itemsEnd_);
+    itemsEnd_ = record.next;
+  }
+  return items_;
+}
+
+const std::string* INIArray::Find(std::string_view upperKey) const {
+  if (upperKey.size() > maxNameLength_) return nullptr;
+  std::size_t at = RecordOf(upperKey, HashName(upperKey));
+  if (at == 0) return nullptr;
+  const std::vector<INIItem>& items = Items();
+  std::size_t i = static_cast<std::size_t>(std::lower_bound(starts_.begin(), starts_.end(), at - 1) - starts_.begin());
+  return &items[i].Value;
+}
+
+void INIArray::Clear() { *this = INIArray(); }
+
+namespace {
+
+// The section headers and the table each one selects. A header is a whole
+// line, trimmed, then cut at its comment (not trimmed again), compared without
+// letter case.
+struct Section {
+  std::string_view header;
+  INIArray* table;
+};
+const Section kSections[] = {
+    {"[TAGS]", &Tags},
+    {"[SYMBOLS]", &Symbols},
+    {"[SKIP]", &SkipTags},
+    {"[PRE]", &PreTags},
+};
+
+// The table that the header `line` selects, or nullptr when it is no header.
+INIArray* SectionTable(std::string_view line) {
+  for (const Section& section : kSections) {
+    if (line.size() != section.header.size()) continue;
+    std::size_t i = 0;
+    while (i < line.size() && UpperChar(line[i]) == section.header[i]) ++i;
+    if (i == line.size()) return section.table;
+  }
+  return nullptr;
+}
+
+// The byte a value token stands for, or -1 when the token is dropped (no
+// number, or outside 0 to 255). The token is trimmed and not upper-cased:
+// TryStrToInt reads "x" and the hexadecimal digits "a" to "f" as their
+// capitals, and upper-casing turns no other byte into one it accepts, so the
+// result is that of the upper-cased token.
+int ValueByte(const char* token, std::size_t n) {
+  // The common case first: up to three decimal digits.
+  if (n - 1 < 3) {
+    int v = 0;
+    std::size_t i = 0;
+    for (; i < n && token[i] >= '0' && token[i] <= '9'; ++i) v = v * 10 + (token[i] - '0');
+    if (i == n) return v <= 255 ? v : -1;
+  }
+  std::int32_t number = 0;
+  if (platform::TryStrToInt(std::string_view(token, n), number) && number >= 0 && number <= 255)
+    return number;
+  return -1;
+}
+
+// Reads the configuration file into the tables, one line at a time in the
+// order of the file. A line is taken where it lies in the read buffer and
+// worked on in place there (the name upper-cased, the value bytes written over
+// the value text they come from); only a line that runs past the end of a
+// block is copied first. The file is read exactly when the line at hand needs
+// more bytes: a line whose CR ends a block waits for the next block, which
+// tells whether a LF belongs to its line end.
+class EntryReader {
+ public:
+  explicit EntryReader(platform::InputFile& file) : file_(file), unread_(file.SizeHint()) {}
+
+  void Run() {
+    bool waiting = false;  // carry_ holds a line whose CR ended the last block
+    for (;;) {
+      std::size_t count = Fill();
+      char* p = buf_.get();
+      char* end = p + count;
+      rest_ = unread_ + count;
+      if (waiting) {
+        waiting = false;
+        if (p < end && *p == '\n') ++p;
+        Line(carry_.data(), carry_.data() + carry_.size());
+        carry_.clear();
+      }
+      if (count == 0) {  // the end of the data; the last line needs no line end
+        if (!carry_.empty()) Line(carry_.data(), carry_.data() + carry_.size());
+        return;
+      }
+      if (!carry_.empty()) {  // the rest of a line begun in an earlier block
+        char* cr = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+        if (cr == nullptr) {
+          carry_.append(p, end);
+          continue;
+        }
+        carry_.append(p, cr);
+        p = cr + 1;
+        if (p == end) {
+          waiting = true;
+          continue;
+        }
+        if (*p == '\n') ++p;
+        rest_ = unread_ + static_cast<std::size_t>(end - p);
+        Line(carry_.data(), carry_.data() + carry_.size());
+        carry_.clear();
+      }
+      while (p < end) {
+        char* cr = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+        if (cr == nullptr) {
+          carry_.assign(p, end);
+          break;
+        }
+        if (cr + 1 == end) {
+          carry_.assign(p, cr);
+          waiting = true;
+          break;
+        }
+        char* next = cr[1] == '\n' ? cr + 2 : cr + 1;
+        rest_ = unread_ + static_cast<std::size_t>(end - p);
+        Line(p, cr);
+        p = next;
+      }
+    }
+  }
+
+ private:
+  // The next block with the data after a byte 26 cut off; 0 at the end of
+  // the data. Nothing is read after the end or after a byte 26.
+  std::size_t Fill() {
+    if (ended_) return 0;
+    std::size_t got = 0;
+    if (!file_.Read(buf_.get(), kBlockSize, got)) throw ENotValid("Can't read .INI file!");
+    unread_ = unread_ > got ? unread_ - got : 0;
+    if (const void* stop = std::memchr(buf_.get(), 26, got)) {
+      got = static_cast<std::size_t>(static_cast<const char*>(stop) - buf_.get());
+      ended_ = true;
+    }
+    if (got == 0) ended_ = true;
+    return got;
+  }
+
+  void Line(char* begin, char* end) {
+    while (begin < end && IsBlank(*begin)) ++begin;
+    while (end > begin && IsBlank(end[-1])) --end;
+    // The comment goes; nothing is trimmed after this cut.
+    if (const void* semicolon = std::memchr(begin, ';', static_cast<std::size_t>(end - begin)))
+      end = static_cast<char*>(const_cast<void*>(semicolon));
+    if (begin == end) return;
+    if (*begin == '[') {
+      if (INIArray* table = SectionTable(std::string_view(begin, static_cast<std::size_t>(end - begin)))) {
+        Select(table);
+        return;
+      }
+    }
+    if (current_ == nullptr) throw ENotValid("Invalid format of INI file");
+    Entry(begin, end);
+  }
+
+  // NAME = byte, byte, ...: the name up to the first '=', trimmed and
+  // upper-cased; the values separated by ',', each trimmed.
+  void Entry(char* begin, char* end) {
+    char* equals = static_cast<char*>(std::memchr(begin, '=', static_cast<std::size_t>(end - begin)));
+    char* nameEnd = equals ? equals : end;
+    while (nameEnd > begin && IsBlank(nameEnd[-1])) --nameEnd;
+    for (char* q = begin; q < nameEnd; ++q) *q = UpperChar(*q);
+
+    // Every token that gives a byte is at least one byte long, so the bytes
+    // written never overtake the text still to be read.
+    char* value = equals ? equals + 1 : end;
+    char* out = value;
+    for (char* p = value; p < end;) {
+      while (p < end && IsBlank(*p)) ++p;
+      char* token = p;
+      // The common token, one to three digits right before the ',' or the
+      // end, is converted as it is scanned; any other goes to ValueByte.
+      unsigned number = 0;
+      for (int digits = 0; digits < 3 && p < end; ++digits) {
+        unsigned digit = static_cast<unsigned char>(*p - '0');
+        if (digit > 9) break;
+        number = number * 10 + digit;
+        ++p;
+      }
+      int byte;
+      if (p > token && (p == end || *p == ',')) {
+        byte = number <= 255 ? static_cast<int>(number) : -1;
+      } else {
+        while (p < end && *p != ',') ++p;
+        char* tokenEnd = p;
+        while (tokenEnd > token && IsBlank(tokenEnd[-1])) --tokenEnd;
+        byte = ValueByte(token, static_cast<std::size_t>(tokenEnd - token));
+      }
+      if (byte >= 0) *out++ = static_cast<char>(byte);
+      if (p < end) ++p;  // the ','
+    }
+    current_->Add(std::string_view(begin, static_cast<std::size_t>(nameEnd - begin)),
+                  std::string_view(value, static_cast<std::size_t>(out - value)));
+  }
+
+  // Makes the table current. The first time a table is chosen, its block of
+  // records is given as many bytes as the rest of the file holds (an entry
+  // line is never shorter than its record, but for a line of a name alone),
+  // so that filling it moves nothing. Untouched room costs no memory.
+  void Select(INIArray* table) {
+    current_ = table;
+    for (INIArray* sized : sized_)
+      if (sized == table) return;
+    for (INIArray*& slot : sized_) {
+      if (slot == nullptr) {
+        slot = table;
+        table->Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(rest_, kMostReserved)));
+        return;
+      }
+    }
+  }
+
+  // Room reserved ahead at most; a larger table grows as it fills.
+  static constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 24;
+
+  platform::InputFile& file_;
+  std::uint64_t unread_;    // bytes of the file not read yet, as far as known
+  std::uint64_t rest_ = 0;  // bytes from the line at hand to the end, as far as known
+  static constexpr std::size_t kBlockSize = 16384;
+  // On the heap, not the stack: once the loader is done, the engine's input
+  // buffer of the same size gets this memory, already in place.
+  std::unique_ptr<char[]> buf_{new char[kBlockSize]};
+  std::string carry_;  // a line that runs past the end of a block
+  INIArray* current_ = nullptr;
+  INIArray* sized_[std::size(kSections)] = {};
+  bool ended_ = false;
+};
+
+}  // namespace
+
+void LoadINIFile(const std::string& path, platform::FileSystem& fs) {
+  const std::string name(Trim(path));
+  if (!fs.Exists(name)) throw ENotValid(".INI file does not exists!");
+  std::unique_ptr<platform::InputFile> file = fs.OpenRead(name);
+  if (!file) throw ENotValid("Can't open .INI file!");
+  try {
+    EntryReader(*file).Run();
+  } catch (...) {
+    file->Close();  // the first failure is the one reported
+    throw;
+  }
+  if (!file->Close()) throw ENotValid("Can't close .INI file!");
+}

@@ -1,0 +1,192 @@
+// The configuration file and the two replacement tables.
+//
+// The configuration names which tag and which character entity becomes which
+// bytes. It has a section "[TAGS]" and a section "[SYMBOLS]", and may have
+// "[SKIP]" (elements whose content is dropped) and "[PRE]" (elements whose
+// line breaks are kept); each entry line is
+// NAME = byte, byte, ... (decimal, or hexadecimal after "$", "X" or "0X"), with
+// ";" starting a comment. Lines end at CR (CR LF counts once); a LF alone is an
+// ordinary byte; byte 26 ends the file.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/core/ENotValid.h"
+#include "converter/core/NameHash.h"
+#include "platform/FileSystem.h"
+
+// The one upper-casing of the converter: a-z and the Windows-1251 small
+// Cyrillic letters (0xE0-0xFF, 0xB8) become capitals; every other byte stays.
+namespace ini_detail {
+// Small letters and their capitals, matched by place: a-z, then the 33
+// Russian letters of Windows-1251 in alphabet order (0xB8 between 0xE5 and 0xE6).
+constexpr std::array<unsigned char, 256> MakeUpperTable() {
+  std::array<unsigned char, 256> t{};
+  for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
+  for (int c = 0x61; c <= 0x7A; ++c) t[c] = static_cast<unsigned char>(c - 0x20);
+  for (int c = 0xE0; c <= 0xFF; ++c) t[c] = static_cast<unsigned char>(c - 0x20);
+  t[0xB8] = 0xA8;
+  return t;
+}
+}  // namespace ini_detail
+
+// UpperChar as a table, for loops that upper-case byte by byte.
+inline constexpr std::array<unsigned char, 256> kUpperCase = ini_detail::MakeUpperTable();
+
+inline char UpperChar(char c) { return static_cast<char>(kUpperCase[static_cast<unsigned char>(c)]); }
+std::string UpperText(std::string_view text);
+
+// One replacement entry: an upper-cased, trimmed name and the bytes it becomes.
+struct INIItem {
+  std::string Name;
+  std::string Value;
+};
+
+// The entries of one table in file order, duplicates included.
+//
+// The entries are kept as records in one block of bytes (each name and its
+// value, with their lengths), so that filling a table of thousands of entries
+// takes a few allocations and touches little memory: a command-line run
+// builds the tables at every start. Lookups go through an index of the first
+// entry of each name, built when the first lookup comes, so they cost the same
+// whatever the size of the table and still return what a scan from the first
+// entry would. The entries as INIItem objects (operator[], begin/end, Find's
+// pointer) are made the first time they are asked for, and kept.
+class INIArray {
+ public:
+  void Add(const INIItem& item) { Add(item.Name, item.Value); }
+  void Add(std::string_view name, std::string_view value);
+  void Clear();
+  // Makes room for `bytes` more bytes of names and values, so that adding
+  // them moves nothing. Contents and lookups stay as they are.
+  void Reserve(std::size_t bytes);
+
+  std::size_t Count() const { return count_; }
+  const INIItem& operator[](std::size_t i) const { return Items()[i]; }
+  std::vector<INIItem>::const_iterator begin() const { return Items().begin(); }
+  std::vector<INIItem>::const_iterator end() const { return Items().end(); }
+
+  // The value of the first entry whose Name equals `upperKey` byte for byte,
+  // or nullptr. The key must already be upper-cased.
+  const std::string* Find(std::string_view upperKey) const;
+  // The same without making INIItem objects, for the conversion engine:
+  // true and the value when found. `hash` is the key's HashName.
+  [[gnu::always_inline]] bool Lookup(std::string_view upperKey, std::uint64_t hash,
+                                     std::string_view& value) const {
+    if (upperKey.size() > maxNameLength_) return false;
+    if (indexed_ < size_) IndexRest();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = SlotOf(hash, mask);; slot = (slot + 1) & mask) {
+      const std::uint32_t at = slots_[slot];
+      if (at == 0) return false;
+      const char* record = bytes_.get() + (at - 1);
+      const std::size_t n = static_cast<unsigned char>(record[0]);
+      if (n < 0x80) {  // a name shorter than 128 bytes: its length is one byte
+        if (n != upperKey.size() || !SameBytes(record + 1, upperKey.data(), n)) continue;
+        std::size_t next = 1 + n;
+        const std::size_t m = static_cast<unsigned char>(record[next]);
+        value = m < 0x80 ? std::string_view(record + next + 1, m) : Record(at - 1).value;
+        return true;
+      }
+      RecordView whole = Record(at - 1);
+      if (whole.name == upperKey) {
+        value = whole.value;
+        return true;
+      }
+    }
+  }
+
+  // The length of the longest Name in the table (0 for an empty table). A key
+  // longer than this cannot match.
+  std::size_t MaxNameLength() const { return maxNameLength_; }
+
+ private:
+  // One record: the name's length, the name, the value's length, the value;
+  // a length is written seven bits a byte, lowest first, the high bit set on
+  // every byte but the last.
+  struct RecordView {
+    std::string_view name;
+    std::string_view value;
+    std::size_t next;  // where the following record begins
+  };
+  RecordView Record(std::size_t at) const {
+    const char* base = bytes_.get();
+    std::size_t nameLength = ReadLength(base, at);
+    std::string_view name(base + at, nameLength);
+    at += nameLength;
+    std::size_t valueLength = ReadLength(base, at);
+    return {name, std::string_view(base + at, valueLength), at + valueLength};
+  }
+  static std::size_t ReadLength(const char* base, std::size_t& at) {
+    std::size_t n = static_cast<unsigned char>(base[at++]);
+    if (n < 0x80) return n;
+    n &= 0x7F;
+    for (int shift = 7;; shift += 7) {
+      std::size_t b = static_cast<unsigned char>(base[at++]);
+      n |= (b & 0x7F) << shift;
+      if (b < 0x80) return n;
+    }
+  }
+  // 1 + the offset of the first record named `upperKey`, or 0.
+  std::size_t RecordOf(std::string_view upperKey, std::uint64_t hash) const {
+    if (indexed_ < size_) IndexRest();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = SlotOf(hash, mask);; slot = (slot + 1) & mask) {
+      std::uint32_t at = slots_[slot];
+      if (at == 0 || Record(at - 1).name == upperKey) return at;
+    }
+  }
+  // Names are short: a loop beats a call to memcmp.
+  static bool SameBytes(const char* a, const char* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  static std::size_t SlotOf(std::uint64_t hash, std::size_t mask) { return (hash ^ (hash >> 29)) & mask; }
+  // Indexes the records added since the last lookup, the index sized once
+  // for all of them.
+  void IndexRest() const;
+  const std::vector<INIItem>& Items() const;
+
+  // The records, in file order: size_ bytes used of capacity_.
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  std::size_t count_ = 0;
+  std::size_t maxNameLength_ = 0;
+  // Open addressing, at most half full: 1 + a record's offset, 0 for none.
+  // Always at least one empty slot, so a probe ends.
+  mutable std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(1, 0);
+  mutable std::size_t indexed_ = 0;  // records up to this offset are indexed
+  mutable std::size_t indexedCount_ = 0;  // records indexed
+  mutable std::size_t names_ = 0;    // distinct names in slots_
+  mutable std::vector<INIItem> items_;       // the first items_.size() entries as INIItems
+  mutable std::vector<std::size_t> starts_;  // and where their records begin
+  mutable std::size_t itemsEnd_ = 0;         // where the next record to make an INIItem of begins
+};
+
+// The tables of the process, filled by LoadINIFile and only read afterwards.
+extern INIArray Tags;
+extern INIArray Symbols;
+// The optional sections: tags whose element content the scan drops ("[SKIP]",
+// values unused), and tags whose element keeps its line breaks as the entry's
+// bytes ("[PRE]"). Both stay empty for a file without those sections.
+extern INIArray SkipTags;
+extern INIArray PreTags;
+
+// Appends the entries of the configuration file at `path` (trimmed of bytes 0
+// to 32 at both ends) to Tags, Symbols, SkipTags and PreTags, each entry line
+// to the table of the last header above it. Raises ENotValid with one of:
+//   ".INI file does not exists!"   no such file (a folder does not count)
+//   "Can't open .INI file!"        the file cannot be opened for reading
+//   "Can't read .INI file!"        reading fails
+//   "Invalid format of INI file"   an entry line before the first header
+//   "Can't close .INI file!"       closing fails after everything else worked
+// The first failure stops the reading; entries added before it stay.
+void LoadINIFile(const std::string& path, platform::FileSystem& fs);

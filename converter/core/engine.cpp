@@ -1,0 +1,545 @@
+#include "converter/core/engine.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <optional>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "platform/TextRules.h"
+
+namespace {
+
+using ByteSet = std::array<bool, 256>;
+
+constexpr ByteSet MakeSet(std::initializer_list<int> bytes) {
+  ByteSet s{};
+  for (int b : bytes) s[b] = true;
+  return s;
+}
+
+// What the plain copy writes for each byte, and what the markup scan writes
+// for each byte of text.
+constexpr std::array<unsigned char, 256> MakeMap(std::initializer_list<std::pair<int, int>> changes) {
+  std::array<unsigned char, 256> m{};
+  for (int i = 0; i < 256; ++i) m[i] = static_cast<unsigned char>(i);
+  for (auto [from, to] : changes) m[from] = static_cast<unsigned char>(to);
+  return m;
+}
+constexpr auto kPlainMap = MakeMap({{9, 32}, {10, 13}, {26, 13}});
+constexpr auto kMarkupMap = MakeMap({{9, 32}, {10, 32}, {13, 32}});
+// Bytes that end a run of text in the markup scan.
+constexpr ByteSet kMarkupStop = MakeSet({26, '<', '&'});
+// Bytes that end a tag name and an entity name.
+constexpr ByteSet kTagEnd = MakeSet({32, '>', 10, 13});
+constexpr ByteSet kEntityEnd = MakeSet({';', '>', 32});
+// Bytes that end a run of text inside a [PRE] element.
+constexpr ByteSet kPreStop = MakeSet({26, '<', '&', 10, 13});
+// Bytes after "</" + name that make it the end of a skipped element.
+constexpr ByteSet kSkipEnd = MakeSet({'>', 32, 9, 13, 10, '/'});
+
+// A '<' followed by one of these is no tag: both bytes are written as text.
+constexpr ByteSet MakeLiteralAfterLt() {
+  ByteSet s = MakeSet({13, 32});
+  for (int c = '1'; c <= '9'; ++c) s[c] = true;
+  for (int c = 129; c <= 255; ++c) s[c] = true;
+  return s;
+}
+constexpr ByteSet kLiteralAfterLt = MakeLiteralAfterLt();
+
+}  // namespace
+
+namespace {
+
+std::string FindIn(const INIArray& table, std::string_view Key) {
+  const std::string key = UpperText(Key);
+  std::string_view value;
+  return table.Lookup(key, HashName(key), value) ? std::string(value) : std::string();
+}
+
+}  // namespace
+
+std::string FindTag(std::string_view Key) { return FindIn(Tags, Key); }
+
+std::string FindSymbol(std::string_view Key) { return FindIn(Symbols, Key); }
+
+std::string_view PathExtension(std::string_view path) { return platform::ExtensionOf(path); }
+
+TConvertEngine::TConvertEngine(platform::InputFile& src, platform::OutputFile& dst)
+    : src_(src), dst_(dst), InBuf(new char[BufferSize]), OutBuf(new char[BufferSize]) {}
+
+void TConvertEngine::ReadFirstBlock() {
+  std::size_t got = 0;
+  if (!src_.Read(InBuf.get(), BufferSize, got)) throw ENotValid("Can't read source file!");
+  InCount = static_cast<int>(got);
+  InPos = 0;
+}
+
+void TConvertEngine::NextBlock() {
+  std::size_t got = 0;
+  if (!src_.Read(InBuf.get(), BufferSize, got)) throw ENotValid("Can't read source file!");
+  InCount = static_cast<int>(got);
+  InPos = 0;
+  // The one way the end of the input is made known; it is raised apart from
+  // the read failure above so it never turns into one.
+  if (InCount == 0) throw ENotValid("EOF");
+}
+
+void TConvertEngine::FlushOutput() {
+  std::size_t written = 0;
+  if (!dst_.Write(OutBuf.get(), static_cast<std::size_t>(OutCount), written) ||
+      written != static_cast<std::size_t>(OutCount))
+    throw ENotValid("Can't write destination file!");
+}
+
+// Byte for byte what WriteByte would do, a run at a time: a full buffer is
+// written only when the next byte arrives, in pieces of exactly FlushLimit.
+[[gnu::always_inline]] inline void TConvertEngine::WriteRun(const char* p, std::size_t n) {
+  while (n > 0) {
+    if (OutCount >= FlushLimit) {
+      FlushOutput();
+      OutCount = 0;
+    }
+    std::size_t k = std::min(n, static_cast<std::size_t>(FlushLimit - OutCount));
+    std::memcpy(OutBuf.get() + OutCount, p, k);
+    OutCount += static_cast<int>(k);
+    p += k;
+    n -= k;
+  }
+}
+
+void TConvertEngine::WriteText(std::string_view s) {
+  // Most replacements are a few bytes that fit before the flush limit: copied
+  // here without a call, as two fixed-size copies that may overlap.
+  const std::size_t n = s.size();
+  char* out = OutBuf.get() + OutCount;
+  const char* in = s.data();
+  if (n <= 16 && static_cast<int>(n) <= FlushLimit - OutCount) {
+    if (n >= 8) {
+      std::memcpy(out, in, 8);
+      std::memcpy(out + n - 8, in + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(out, in, 4);
+      std::memcpy(out + n - 4, in + n - 4, 4);
+    } else if (n > 0) {
+      out[0] = in[0];
+      out[n / 2] = in[n / 2];
+      out[n - 1] = in[n - 1];
+    }
+    OutCount += static_cast<int>(n);
+    return;
+  }
+  WriteRun(in, n);
+}
+
+void TConvertEngine::Finish() {
+  if (OutCount == 0) return;  // nothing produced: not even the CR LF
+  FlushOutput();
+  std::size_t written = 0;
+  if (!dst_.Write("\r\n", 2, written) || written != 2)
+    throw ENotValid("Can't write destination file!");
+}
+
+void TConvertEngine::CopyPlainText() {
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf.get());
+  const unsigned char* p = in + InPos;
+  const unsigned char* end = in + InCount;
+#ifdef __SSE2__
+  const __m128i tab = _mm_set1_epi8(9), lf = _mm_set1_epi8(10), eof = _mm_set1_epi8(26);
+  const __m128i blank = _mm_set1_epi8(32), cr = _mm_set1_epi8(13);
+  while (end - p >= 16 && OutCount <= FlushLimit - 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i toBlank = _mm_cmpeq_epi8(v, tab);
+    __m128i toCr = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, eof));
+    v = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(toBlank, toCr), v),
+                     _mm_or_si128(_mm_and_si128(toBlank, blank), _mm_and_si128(toCr, cr)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(OutBuf.get() + OutCount), v);
+    OutCount += 16;
+    p += 16;
+  }
+#endif
+  for (; p < end; ++p) WriteByte(kPlainMap[*p]);
+  InPos = InCount;
+}
+
+void TConvertEngine::ConvertPlain() {
+  for (;;) {
+    CopyPlainText();
+    NextBlock();
+  }
+}
+
+template <bool KeepBreaks>
+[[gnu::always_inline]] inline void TConvertEngine::CopyMarkupText() {
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf.get());
+  const unsigned char* p = in + InPos;
+  const unsigned char* end = in + InCount;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: find the first byte that ends the text, turn
+  // the line breaks and tabs into blanks, and take the bytes before the stop.
+  const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), eof = _mm_set1_epi8(26);
+  const __m128i tab = _mm_set1_epi8(9), lf = _mm_set1_epi8(10), cr = _mm_set1_epi8(13);
+  const __m128i blank = _mm_set1_epi8(32);
+  // Locals, not members: stores through a char pointer could alias them.
+  char* out = OutBuf.get();
+  int count = OutCount;
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
+                                 _mm_cmpeq_epi8(v, eof));
+    if constexpr (KeepBreaks) {
+      stops = _mm_or_si128(stops, _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    } else {
+      __m128i spaces = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)),
+                                    _mm_cmpeq_epi8(v, cr));
+      v = _mm_max_epu8(v, _mm_and_si128(spaces, blank));  // 9, 10, 13 -> 32
+    }
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    std::size_t take = mask ? static_cast<std::size_t>(__builtin_ctz(mask)) : 16;
+    if (count <= FlushLimit - 16) {
+      // Bytes stored past `take` are not counted: the next store overwrites them.
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count), v);
+      count += static_cast<int>(take);
+    } else {
+      alignas(16) char chunk[16];
+      _mm_store_si128(reinterpret_cast<__m128i*>(chunk), v);
+      OutCount = count;
+      WriteRun(chunk, take);
+      count = OutCount;
+    }
+    p += take;
+    if (mask) {
+      OutCount = count;
+      InPos = static_cast<int>(p - in);
+      return;
+    }
+  }
+  OutCount = count;
+#endif
+  if constexpr (KeepBreaks)
+    for (; p < end && !kPreStop[*p]; ++p) WriteByte(*p);
+  else
+    for (; p < end && !kMarkupStop[*p]; ++p) WriteByte(kMarkupMap[*p]);
+  InPos = static_cast<int>(p - in);
+}
+
+[[gnu::always_inline]] inline unsigned char TConvertEngine::CollectName(const ByteSet& terminators, std::size_t keep,
+                                          Name& name) {
+  char* bytes = name_.data();
+  for (;;) {
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf.get());
+    const unsigned char* p = in + InPos;
+    const unsigned char* end = in + InCount;
+    while (p < end) {
+      unsigned char c = *p++;
+      if (terminators[c]) {
+        InPos = static_cast<int>(p - in);
+        return c;
+      }
+      if (name.length < keep) AddNameByte(bytes, name, kUpperCase[c]);
+      ++name.length;
+    }
+    InPos = InCount;
+    NextBlock();
+  }
+}
+
+// The comment ends at the first "-->" in the bytes from the name's
+// terminator on. The terminator is never '-', so counting the dashes before
+// each '>' finds the same place as sliding a three-byte window over them.
+void TConvertEngine::SkipComment() {
+  int dashes = 0;
+  for (;;) {
+    const char* p = InBuf.get() + InPos;
+    const char* end = InBuf.get() + InCount;
+    for (; p < end; ++p) {
+      if (*p == '-') {
+        if (dashes < 2) ++dashes;
+      } else if (*p == '>' && dashes == 2) {
+        InPos = static_cast<int>(p + 1 - InBuf.get());
+        return;
+      } else {
+        dashes = 0;
+      }
+    }
+    InPos = InCount;
+    NextBlock();
+  }
+}
+
+void TConvertEngine::SkipPast(char c) {
+  for (;;) {
+    const char* p = InBuf.get() + InPos;
+    const void* hit = std::memchr(p, c, static_cast<std::size_t>(InCount - InPos));
+    if (hit) {
+      InPos = static_cast<int>(static_cast<const char*>(hit) + 1 - InBuf.get());
+      return;
+    }
+    InPos = InCount;
+    NextBlock();
+  }
+}
+
+void TConvertEngine::PrepareSpecialTags() {
+  special_ = SkipTags.Count() > 0 || PreTags.Count() > 0;
+  auto mark = [this](std::string_view name) {
+    const std::uint64_t hash = HashName(name);
+    specialFilter_[hash >> 60] |= std::uint64_t{1} << ((hash >> 54) & 63);
+  };
+  for (const INIItem& item : SkipTags) mark(item.Name);
+  for (const INIItem& item : PreTags) {
+    mark(item.Name);
+    mark("/" + item.Name);
+  }
+  // Room for the longest pattern, so that skipping allocates nothing.
+  skipPattern_.reserve(SkipTags.MaxNameLength() + 2);
+  skipBorder_.reserve(SkipTags.MaxNameLength() + 3);
+}
+
+bool TConvertEngine::AfterSpecialTag(std::string_view name, std::uint64_t hash) {
+  bool opens = false;
+  std::string_view value;
+  if (PreTags.Lookup(name, hash, value)) {
+    // Nested elements count; the outermost one's bytes stay in use.
+    if (preDepth_++ == 0) preBreak_ = value;
+    opens = true;
+  } else if (preDepth_ > 0 && !name.empty() && name.front() == '/' &&
+             PreTags.Lookup(name.substr(1), HashName(name.substr(1)), value)) {
+    --preDepth_;
+  }
+  if (SkipTags.Lookup(name, hash, value)) {
+    skipPattern_.assign("</");
+    skipPattern_.append(name);
+    // Knuth-Morris-Pratt: where a partial match goes on after a mismatch,
+    // so that no byte is ever read twice or kept.
+    const std::size_t full = skipPattern_.size();
+    skipBorder_.assign(full + 1, 0);
+    for (std::size_t i = 1, k = 0; i < full; ++i) {
+      while (k > 0 && skipPattern_[i] != skipPattern_[k]) k = skipBorder_[k];
+      if (skipPattern_[i] == skipPattern_[k]) ++k;
+      skipBorder_[i + 1] = k;
+    }
+    return true;
+  }
+  if (opens) DropLineBreak();
+  return false;
+}
+
+// Kept out of the scan loop, which pays only for the test that calls it.
+void TConvertEngine::SpecialTag(std::size_t length, std::uint64_t hash, std::size_t tagKeep) {
+  while (AfterSpecialTag(std::string_view(name_.data(), length), hash)) {
+    // The element's content is gone. Its closing tag, as the scan loop would
+    // have collected it from its '<': "/" + the element's name so far, then
+    // the byte after it.
+    const unsigned char end = SkipElement();
+    Name name;
+    for (std::size_t i = 1; i < skipPattern_.size(); ++i) {
+      AddNameByte(name_.data(), name, static_cast<unsigned char>(skipPattern_[i]));
+      ++name.length;
+    }
+    unsigned char terminator = end;
+    if (!kTagEnd[end]) {
+      if (name.length < tagKeep) AddNameByte(name_.data(), name, kUpperCase[end]);
+      ++name.length;
+      terminator = CollectName(kTagEnd, tagKeep, name);
+    }
+    // ...and handled as the scan loop handles a tag (it begins with '/', so
+    // it is no comment).
+    length = name.length;
+    bool special = false;
+    if (name.length <= tagKeep) {
+      hash = NameHash(name);
+      std::string_view value;
+      if (Tags.Lookup(std::string_view(name_.data(), name.length), hash, value)) WriteText(value);
+      special = MayBeSpecial(hash);
+    }
+    if (terminator != '>') SkipPast('>');
+    if (!special) return;
+  }
+}
+
+void TConvertEngine::CopyPreText() { CopyMarkupText<true>(); }
+
+unsigned char TConvertEngine::SkipElement() {
+  const std::string& pattern = skipPattern_;
+  const std::size_t full = pattern.size();
+  std::size_t matched = 0;
+  unsigned char end = 0;
+  for (;;) {
+    if (InPos >= InCount) NextBlock();
+    if (matched == 0) {
+      // Nothing matched yet: the next '<' is the first place worth a look.
+      const char* from = InBuf.get() + InPos;
+      const void* hit = std::memchr(from, '<', static_cast<std::size_t>(InCount - InPos));
+      if (hit == nullptr) {
+        InPos = InCount;
+        continue;
+      }
+      InPos = static_cast<int>(static_cast<const char*>(hit) + 1 - InBuf.get());
+      matched = 1;
+      continue;
+    }
+    const unsigned char c = static_cast<unsigned char>(InBuf[InPos++]);
+    if (matched == full) {
+      if (kSkipEnd[c]) {
+        end = c;
+        break;
+      }
+      matched = skipBorder_[matched];
+    }
+    const char upper = static_cast<char>(kUpperCase[c]);
+    while (matched > 0 && pattern[matched] != upper) matched = skipBorder_[matched];
+    if (pattern[matched] == upper) ++matched;
+  }
+  return end;
+}
+
+// Browsers drop a line break directly after the opening tag of <pre>.
+void TConvertEngine::DropLineBreak() {
+  if (InPos >= InCount) NextBlock();
+  if (InBuf[InPos] == '\n') {
+    ++InPos;
+    return;
+  }
+  if (InBuf[InPos] != '\r') return;
+  ++InPos;
+  if (InPos >= InCount) NextBlock();
+  if (InBuf[InPos] == '\n') ++InPos;
+}
+
+void TConvertEngine::LineBreakInPre(unsigned char c) {
+  WriteText(preBreak_);
+  if (c != '\r') return;
+  if (InPos >= InCount) NextBlock();
+  if (InBuf[InPos] == '\n') ++InPos;
+}
+
+void TConvertEngine::ConvertMarkup() {
+  // What is kept of a name: one byte more than the longest configured name
+  // (a longer name cannot match), and enough to tell "!--" apart. The names
+  // of [SKIP] and [PRE] count too, and the closing tag of a [PRE] name ("/"
+  // + name).
+  const std::size_t preCloseLength = PreTags.Count() > 0 ? PreTags.MaxNameLength() + 1 : 0;
+  const std::size_t tagKeep =
+      std::max({Tags.MaxNameLength(), SkipTags.MaxNameLength(), preCloseLength, std::size_t{3}}) + 1;
+  const std::size_t symbolKeep = Symbols.MaxNameLength() + 1;
+  name_.assign(std::max(tagKeep, symbolKeep), '\0');
+  PrepareSpecialTags();
+
+  for (;;) {
+    if (preDepth_ == 0)
+      CopyMarkupText<false>();
+    else
+      CopyPreText();
+    if (InPos >= InCount) {
+      NextBlock();
+      continue;
+    }
+    unsigned char c = static_cast<unsigned char>(InBuf[InPos++]);
+    if (c == 26) {
+      WriteByte(13);
+    } else if (c == '<') {
+      unsigned char b = ReadByte();
+      if (b == '<') {
+        // The second '<' goes back to the main loop: a run of n '<' before
+        // a tag writes n - 1 of them.
+        WriteByte('<');
+        UnreadByte();
+        continue;
+      }
+      if (kLiteralAfterLt[b]) {
+        WriteByte('<');
+        WriteByte(b);
+        continue;
+      }
+      Name name;
+      unsigned char terminator = b;
+      if (!kTagEnd[b]) {
+        AddNameByte(name_.data(), name, kUpperCase[b]);
+        name.length = 1;
+        terminator = CollectName(kTagEnd, tagKeep, name);
+      }
+      bool special = false;
+      std::uint64_t hash = 0;
+      if (name.length <= tagKeep) {
+        std::string_view text(name_.data(), name.length);
+        if (text == "!--") {
+          SkipComment();
+          continue;
+        }
+        hash = NameHash(name);
+        std::string_view value;
+        if (Tags.Lookup(text, hash, value)) WriteText(value);
+        special = special_ && MayBeSpecial(hash);
+      }
+      if (terminator != '>') SkipPast('>');
+      if (special) SpecialTag(name.length, hash, tagKeep);
+    } else if (c == '&') {
+      Name name;
+      unsigned char terminator = CollectName(kEntityEnd, symbolKeep, name);
+      if (name.length <= symbolKeep) {
+        std::string_view value;
+        if (Symbols.Lookup(std::string_view(name_.data(), name.length), NameHash(name), value))
+          WriteText(value);
+      }
+      if (terminator != ';') WriteByte(terminator);
+    } else {  // 10 or 13, in a [PRE] element
+      LineBreakInPre(c);
+    }
+  }
+}
+
+std::string ConvertFile(const std::string& Source, const std::string& Dest, TConvertMode Mode,
+                        platform::FileSystem& fs) {
+  std::optional<ENotValid> error;  // the first failure
+  std::exception_ptr foreign;      // an error of another kind, passed on
+  std::unique_ptr<platform::InputFile> src;
+  std::unique_ptr<platform::OutputFile> dst;
+  try {
+    if (Source.empty()) throw ENotValid("Not specified source file!");
+    src = fs.OpenRead(Source);
+    if (!src) throw ENotValid("Can't open source file!");
+    dst = fs.Create(Dest);
+    if (!dst) throw ENotValid("Can't create destination file!");
+
+    TConvertEngine engine(*src, *dst);
+    engine.ReadFirstBlock();
+    bool markup = Mode == cmMarkup;
+    if (Mode == cmByExtension) {
+      std::string ext = UpperText(PathExtension(Source));
+      markup = std::find(MarkupExtensions.begin(), MarkupExtensions.end(), ext) !=
+               MarkupExtensions.end();
+    }
+    try {
+      if (markup)
+        engine.ConvertMarkup();
+      else
+        engine.ConvertPlain();
+    } catch (const ENotValid& e) {
+      if (std::strcmp(e.what(), "EOF") != 0) throw;
+    }
+    engine.Finish();
+  } catch (const ENotValid& e) {
+    error = e;
+  } catch (...) {
+    foreign = std::current_exception();
+  }
+
+  bool failed = error.has_value() || foreign != nullptr;
+  if (src && !src->Close()) {
+    if (!failed) error = ENotValid("Can't close source file!");
+    failed = true;
+  }
+  if (dst && !dst->Close()) {
+    if (!failed) error = ENotValid("Can't close destination file!");
+    failed = true;
+  }
+  if (!failed) return Dest;
+
+  if (dst) fs.DeleteCreated(Dest, dst->Id());
+  if (foreign) std::rethrow_exception(foreign);
+  throw *error;
+}

@@ -1,0 +1,155 @@
+// The conversion engine: one source file into one destination file.
+//
+// The markup scan drops comments, and every tag or character entity that the
+// tables Tags and Symbols do not name; it writes the configured bytes in place
+// of the others and turns line breaks and tabs into blanks. The plain copy only
+// normalises a few control bytes. A non-empty output ends with CR LF.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/core/ENotValid.h"
+#include "converter/core/INIFile.h"
+#include "converter/core/NameHash.h"
+#include "platform/FileSystem.h"
+
+enum TConvertMode { cmPlain, cmMarkup, cmByExtension };
+
+// Upper-cased extensions (dot included) that get the markup scan in cmByExtension.
+inline constexpr std::array<std::string_view, 8> MarkupExtensions = {
+    ".HTM", ".HTML", ".XML", ".HTT", ".EML", ".MHT", ".PHTML", ".SHTML"};
+
+// Size of each buffer and of every read request.
+inline constexpr int BufferSize = 16384;
+// Pending output bytes at which the next byte first causes a write.
+inline constexpr int FlushLimit = 16374;
+
+// Converts the file `Source` into the file `Dest` and returns `Dest`. The
+// paths are used as passed; the caller makes sure `Dest` is not empty and is
+// not the source. On failure the destination this call created is deleted and
+// ENotValid is raised with the first failure's text:
+//   "Not specified source file!", "Can't open source file!",
+//   "Can't create destination file!", "Can't read source file!",
+//   "Can't write destination file!", "Can't close source file!",
+//   "Can't close destination file!".
+// Errors of other kinds (out of memory) pass unchanged, after both files are
+// closed and the created destination is deleted.
+std::string ConvertFile(const std::string& Source, const std::string& Dest, TConvertMode Mode,
+                        platform::FileSystem& fs);
+
+// The table lookups: the Value of the first entry whose Name equals the
+// upper-cased key, or the empty text.
+std::string FindTag(std::string_view Key);
+std::string FindSymbol(std::string_view Key);
+
+// The extension of `path`: from its last '.' to the end, provided no '\', '/'
+// or ':' follows that dot; otherwise empty.
+std::string_view PathExtension(std::string_view path);
+
+// The state of one ConvertFile call. Exposed for tests and benchmarks; only
+// ConvertFile drives it.
+class TConvertEngine {
+ public:
+  TConvertEngine(platform::InputFile& src, platform::OutputFile& dst);
+
+  // Reads the first block (ConvertFile's step before the conversion).
+  void ReadFirstBlock();
+  // The next source byte; raises ENotValid("EOF") at the end of the input and
+  // ENotValid("Can't read source file!") when a read fails.
+  unsigned char ReadByte() {
+    if (InPos >= InCount) NextBlock();
+    return static_cast<unsigned char>(InBuf[InPos++]);
+  }
+  // Steps back over the byte ReadByte just delivered.
+  void UnreadByte() {
+    if (InPos > 0) --InPos;
+  }
+  void WriteByte(unsigned char b) {
+    if (OutCount >= FlushLimit) {
+      FlushOutput();
+      OutCount = 0;
+    }
+    OutBuf[OutCount++] = static_cast<char>(b);
+  }
+  void WriteText(std::string_view s);
+  void FlushOutput();
+  // The two loops; both end only through an error (the end of input included).
+  [[noreturn]] void ConvertPlain();
+  [[noreturn]] void ConvertMarkup();
+  // Writes what is pending and the final CR LF, if anything was produced.
+  void Finish();
+
+ private:
+  void NextBlock();  // reads the next block; raises EOF when there is none
+  void WriteRun(const char* p, std::size_t n);
+  // Copies the text at the read position up to the next '<', '&' or 26 or
+  // the end of the block, writing 9, 10 and 13 as blanks. Inside a [PRE]
+  // element (`KeepBreaks`) it stops at 10 and 13 too and copies 9 as it is.
+  template <bool KeepBreaks>
+  void CopyMarkupText();
+  [[gnu::noinline]] void CopyPreText();
+  // Copies the rest of the block as the plain copy does.
+  void CopyPlainText();
+  // Collects name bytes, upper-cased, into name_ up to a byte of
+  // `terminators`, which it consumes and returns. `length` counts every byte
+  // of the name; only the first `keep` are stored, since a longer name cannot
+  // match any entry.
+  // The hash is built as the bytes come (HashName of the stored bytes), so
+  // the name is never read back from memory to hash it.
+  struct Name {
+    std::size_t length = 0;
+    NameHasher hasher;
+  };
+  unsigned char CollectName(const std::array<bool, 256>& terminators, std::size_t keep, Name& name);
+  static void AddNameByte(char* bytes, Name& name, unsigned char upper) {
+    bytes[name.length] = static_cast<char>(upper);
+    name.hasher.Add(name.length, upper);
+  }
+  static std::uint64_t NameHash(const Name& name) { return name.hasher.Value(name.length); }
+  void SkipComment();
+  void SkipPast(char c);
+
+  // The optional sections [SKIP] and [PRE]. A tag whose name may be listed
+  // there (its hash hits specialFilter_) is looked at after it has been
+  // handled as any tag is; the rest of the scan pays for none of this.
+  void PrepareSpecialTags();
+  // Bit (hash >> 54) of the filter's 1024.
+  bool MayBeSpecial(std::uint64_t hash) const {
+    return (specialFilter_[hash >> 60] >> ((hash >> 54) & 63)) & 1;
+  }
+  // After a tag of `length` bytes in name_ (its hash `hash`) has been handled
+  // as any tag is: opens or closes a [PRE] element, drops the content of a
+  // [SKIP] element and handles its closing tag.
+  [[gnu::noinline]] void SpecialTag(std::size_t length, std::uint64_t hash, std::size_t tagKeep);
+  // Opens or closes a [PRE] element; true when the tag is listed in [SKIP]
+  // (skipPattern_ is then ready), otherwise drops a line break that directly
+  // follows a [PRE] opening tag.
+  bool AfterSpecialTag(std::string_view name, std::uint64_t hash);
+  // Drops the bytes up to and including the next skipPattern_ (any letter
+  // case) followed by one of '>', 32, 9, 13, 10, '/'; returns that byte.
+  unsigned char SkipElement();
+  void DropLineBreak();
+  // A line break of the text inside a [PRE] element: its bytes; CR LF is one.
+  void LineBreakInPre(unsigned char c);
+
+  platform::InputFile& src_;
+  platform::OutputFile& dst_;
+  int InCount = 0;
+  int InPos = 0;  // index of the next byte to deliver, from 0
+  int OutCount = 0;
+  std::unique_ptr<char[]> InBuf;
+  std::unique_ptr<char[]> OutBuf;
+  std::string name_;  // the bytes of the name being collected, upper-cased
+
+  bool special_ = false;  // SkipTags or PreTags has an entry
+  std::array<std::uint64_t, 16> specialFilter_{};  // bits of the hashes of their names
+  std::uint64_t preDepth_ = 0;                     // [PRE] elements open
+  std::string_view preBreak_;                      // what a line break writes in them
+  std::string skipPattern_;                        // "</" + the skipped element's name
+  std::vector<std::size_t> skipBorder_;            // skipPattern_'s border lengths
+};

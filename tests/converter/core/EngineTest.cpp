@@ -1,0 +1,553 @@
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+#include <filesystem>
+
+#include "converter/core/NameHash.h"
+#include "converter/core/engine.h"
+#include "platform/Program.h"
+#include "support/FaultFileSystem.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testing_support::FaultFileSystem;
+using testing_support::Faults;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Tags.Clear();
+    Symbols.Clear();
+    Tags.Add({"BR", "\r\n"});
+    Tags.Add({"/BR", "{/br}"});
+    Tags.Add({"BR/", "{br/}"});
+    Tags.Add({"B", "{b}"});
+    Tags.Add({"B", "{second b}"});
+    Tags.Add({"!--X--", "{!--x--}"});
+    Tags.Add({"0", "{0}"});
+    Tags.Add({"\x80", "{80}"});
+    Tags.Add({"", "{empty}"});
+    Symbols.Add({"AMP", "&"});
+    Symbols.Add({"T", "{T}"});
+    Symbols.Add({"<B", "{<B}"});
+    Symbols.Add({"\xC0", "{cyr a}"});
+    Symbols.Add({"\xA8", "{cyr yo}"});
+    Symbols.Add({"NUL", std::string(1, '\0')});
+  }
+  void TearDown() override {
+    Tags.Clear();
+    Symbols.Clear();
+    SkipTags.Clear();
+    PreTags.Clear();
+  }
+
+  // Converts `source` and returns the destination's bytes, or "error: ...".
+  std::string Convert(const std::string& source, TConvertMode mode, platform::FileSystem& fs,
+                      const std::string& name = "in.htm") {
+    WriteFile(dir_ / name, source);
+    try {
+      std::string dest = dir_ / "out.txt";
+      EXPECT_EQ(ConvertFile(dir_ / name, dest, mode, fs), dest);
+      return ReadFile(dest);
+    } catch (const ENotValid& e) {
+      return std::string("error: ") + e.what();
+    }
+  }
+  std::string Convert(const std::string& source, TConvertMode mode = cmMarkup) {
+    return Convert(source, mode, platform::RealFileSystem());
+  }
+
+  TempDir dir_;
+};
+
+struct ScanCase {
+  std::string source;
+  std::string text;  // expected output before the final CR LF
+};
+
+std::string Out(const std::string& text) { return text.empty() ? text : text + "\r\n"; }
+
+// Text as the markup scan writes it: tabs and line breaks become blanks.
+std::string Blanked(std::string text) {
+  for (char& c : text)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+// 70 bytes of text with tabs and line breaks on and across the sixteen-byte
+// steps of the text copy.
+const std::string kLongText =
+    "Line one\tof text\r\nline two\n\n\tand three\r\r\n\t\t"
+    "four: 0123456789ABCDEF\t\n";
+
+const std::vector<ScanCase>& MarkupCases() {
+  static const std::vector<ScanCase> cases = {
+      {"", ""},
+      {"<zz><p>&nbsp;", ""},
+      {"<!-- c -->", ""},
+      {"plain text > ; stays", "plain text > ; stays"},
+      {"a\r\nb", "a  b"},
+      {"a\tb\nc", "a b c"},
+      {"a\x1a" "b", "a\rb"},
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+      // A '<' that starts no tag.
+      {"x < y", "x < y"},
+      {"x<5", "x<5"},
+      {"<\xE9x", "<\xE9x"},
+      {"<\x81", "<\x81"},
+      {"<\rx", "<\rx"},
+      // ...and bytes that do start a tag name.
+      {"<0>x", "{0}x"},
+      {"<\x80>x", "{80}x"},
+      {"<\nskipped>x", "{empty}x"},
+      {"<>x", "{empty}x"},
+      {"<\tb>x", "x"},
+      // Runs of '<'.
+      {"<<b>", "<{b}"},
+      {"<<<b>", "<<{b}"},
+      {"a<<", "a<"},
+      // Tags.
+      {"<br><BR><Br>", "\r\n\r\n\r\n"},
+      {"</br>", "{/br}"},
+      {"<br/>", "{br/}"},
+      {"<br clear=all>x", "\r\nx"},
+      {"<br\nclear=all\r\n<b>>x", "\r\n>x"},
+      {"<b title=\"a>b\">c", "{b}b\">c"},
+      {"<bb>x", "x"},
+      // Comments.
+      {"<!-- c -->x", "x"},
+      {"<!--x-->", "{!--x--}"},
+      {"<!-->x-->y", "y"},
+      {"<!--\r\n-- >-->z", "z"},
+      {"<!-- a --->z", "z"},
+      {"<!---->z", "z"},  // the name is "!----": an unknown tag
+      {"<!-- never closed", ""},
+      {"a<!-- never closed", "a"},
+      // Entities.
+      {"&amp;", "&"},
+      {"&AMP;", "&"},
+      {"&amp>", "&>"},
+      {"&amp x", "& x"},
+      {"AT&T wins", "AT{T} wins"},
+      {"a & b", "a  b"},
+      {"&<b>", "{<B}>"},
+      {"&\xE0;&\xB8;&\xB3;", "{cyr a}{cyr yo}"},
+      {"&nul;", std::string(1, '\0')},
+      {"&a\r\nmp;x", "x"},
+      // The end of the input inside a construct drops what was collected.
+      {"a<", "a"},
+      {"a&", "a"},
+      {"a&am", "a"},
+      {"a<b", "a"},
+      {"a<b x", "a{b}"},
+      {"a<!--", "a"},
+      // Names longer than any configured one never match.
+      {"<brbrbrbrbrbrbrbrbrbrbrbrbr>x", "x"},
+      {"&" + std::string(100, 'a') + ";x", "x"},
+      {"<" + std::string(40000, 'b') + ">x", "x"},
+      // Rows long enough for the sixteen-byte text copy: tabs and line breaks
+      // inside the steps, stops at and around their boundaries.
+      {kLongText, Blanked(kLongText)},
+      {kLongText + "<br>" + kLongText, Blanked(kLongText) + "\r\n" + Blanked(kLongText)},
+      {kLongText + kLongText.substr(0, 9) + "&amp;" + kLongText, Blanked(kLongText + kLongText.substr(0, 9)) + "&" + Blanked(kLongText)},
+      {std::string(15, 'x') + "&amp;" + std::string(47, '\t') + "<b>" + std::string(33, '\n') + "\x1a" "end",
+       std::string(15, 'x') + "&" + std::string(47, ' ') + "{b}" + std::string(33, ' ') + "\rend"},
+      {std::string(16, 'a') + "<br>" + std::string(32, '\r') + "<b>" + std::string(31, 'c') + "\x1a",
+       std::string(16, 'a') + "\r\n" + std::string(32, ' ') + "{b}" + std::string(31, 'c') + "\r"},
+      {std::string(63, '\t'), std::string(63, ' ')},
+      {std::string(64, '\n'), std::string(64, ' ')},
+      {std::string(65, 'z') + "<", std::string(65, 'z')},
+      {std::string(48, 'y') + "<!-- " + kLongText + "-->" + std::string(17, '\t') + "x",
+       std::string(48, 'y') + std::string(17, ' ') + "x"},
+  };
+  return cases;
+}
+
+TEST_F(EngineTest, MarkupScan) {
+  for (const ScanCase& c : MarkupCases())
+    EXPECT_EQ(Convert(c.source), Out(c.text)) << "source: " << c.source.substr(0, 60);
+}
+
+// The same cases, with reads cut short so that block boundaries fall
+// everywhere: the result must be the same.
+TEST_F(EngineTest, MarkupScanDoesNotDependOnBlockBoundaries) {
+  for (std::vector<std::size_t> pattern :
+       {std::vector<std::size_t>{1}, {2}, {3}, {1, 7}, {5, 1, 16384}}) {
+    for (const ScanCase& c : MarkupCases()) {
+      FaultFileSystem fs(platform::RealFileSystem());
+      fs.faults.shortReads = pattern;
+      EXPECT_EQ(Convert(c.source, cmMarkup, fs), Out(c.text))
+          << "source: " << c.source.substr(0, 60) << " / reads of " << pattern[0];
+    }
+  }
+}
+
+// The optional sections: [SKIP] drops an element's content, [PRE] keeps its
+// line breaks as the entry's bytes.
+class SkipPreTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Tags.Add({"SCRIPT", "{script}"});
+    Tags.Add({"/SCRIPT", "{/script}"});
+    Tags.Add({"PRE", "{pre}"});
+    Tags.Add({"/PRE", "{/pre}"});
+    SkipTags.Add({"SCRIPT", "values are ignored"});
+    SkipTags.Add({"STYLE", ""});
+    SkipTags.Add({"A</A", ""});  // closing patterns that overlap themselves
+    SkipTags.Add({"A</B", ""});
+    PreTags.Add({"PRE", "{nl}"});
+    PreTags.Add({"XMP", "{x}"});
+    PreTags.Add({"PRE", "{second}"});
+  }
+};
+
+const std::vector<ScanCase>& SkipPreCases() {
+  // Places in the source that fall on the end of the first 16384-byte block.
+  auto padTo = [](const std::string& head, std::size_t at) {
+    return head + std::string(at - head.size(), 'x');
+  };
+  static const std::vector<ScanCase> cases = {
+      // [SKIP]
+      {"a<script>x<b>y</script>z", "a{script}{/script}z"},
+      {"a<SCRIPT src=1>x</ScRiPt>z", "a{script}{/script}z"},
+      {"<script>x</scripts>y</script>z", "{script}{/script}z"},
+      {"<script>if (a</b) x</script\n>z", "{script}{/script}z"},
+      {"<script>x</script >z", "{script}{/script}z"},
+      {"<script>x</script\r\n>z", "{script}{/script}z"},
+      {"<script>x</script/>z", "{script}z"},       // the closing tag is "/SCRIPT/"
+      {"<script>x</script\ty>z", "{script}z"},     // ... and "/SCRIPT\tY"
+      {"<script>a<</script>b", "{script}{/script}b"},
+      {"<script><!-- </script> -->x", "{script}{/script} -->x"},
+      {"<!-- <script> -->x</script>y", "x{/script}y"},
+      {"<script/>x</script>y", "x{/script}y"},      // "SCRIPT/" is not listed
+      {"<scripts>x</scripts>y", "xy"},
+      {"<style>p{}</style><script>s</script>t", "{script}{/script}t"},
+      {"<a</a>x</a</a</a>y", "y"},
+      {"<a</b>x</a</a</b>y", "y"},
+      // The end of the input inside a skipped element ends the text.
+      {"a<script>x</script", "a{script}"},
+      {"a<script>x</scrip", "a{script}"},
+      {"a<script>never closed", "a{script}"},
+      {"a<script src=1", "a{script}"},
+      {"a<script>x</", "a{script}"},
+      // [PRE]
+      {"<pre>a\r\nb\rc\nd\te</pre> f\ng\th", "{pre}a{nl}b{nl}c{nl}d\te{/pre} f g h"},
+      {"<pre>\r\na</pre>", "{pre}a{/pre}"},
+      {"<pre>\n\na</pre>", "{pre}{nl}a{/pre}"},
+      {"<pre>\r\ra</pre>", "{pre}{nl}a{/pre}"},
+      {"<pre class=x>\r\na\r\n</pre>", "{pre}a{nl}{/pre}"},
+      {"<pre>a<b>\r\n</b>&amp;\r\n</pre>", "{pre}a{b}{nl}&{nl}{/pre}"},
+      {"<pre><!-- c\n -->\na</pre>", "{pre}{nl}a{/pre}"},
+      {"<pre>&a\r\nmp;x</pre>", "{pre}x{/pre}"},
+      {"<pre>a <\r\nb</pre>", "{pre}a <\r{nl}b{/pre}"},  // '<' CR is text as usual
+      {"<pre>a\x1a\nb", "{pre}a\r{nl}b"},
+      {"<pre>a</pre\n>b\nc", "{pre}a{/pre}b c"},
+      {"<PRE>a\n</Pre>b\n", "{pre}a{nl}{/pre}b "},
+      {"<xmp>a\nb</xmp>c\nd", "a{x}bc d"},
+      // Nested elements: the outermost one's bytes, until the last closes.
+      {"<pre>a<pre>\nb</pre>c\nd</pre>e\nf", "{pre}a{pre}b{/pre}c{nl}d{/pre}e f"},
+      {"<pre>a<xmp>b\nc</xmp>d\ne</pre>f\n", "{pre}ab{nl}cd{nl}e{/pre}f "},
+      // Unclosed, stray closing tags, the end of the input.
+      {"<pre>a\nb", "{pre}a{nl}b"},
+      {"a\n</pre>b\nc", "a {/pre}b c"},
+      {"<pre>a\r", "{pre}a{nl}"},
+      {"<pre>", "{pre}"},
+      {"<pre>\r", "{pre}"},
+      {"<pre", ""},  // a tag name cut off by the end goes, as ever
+      // Both.
+      {"<pre>a<script>\n</script>\nb</pre>", "{pre}a{script}{/script}{nl}b{/pre}"},
+      // Block boundaries: "</script" ends the first block, its '>' begins the second...
+      {padTo("<script>", 16384 - 8) + "</script>z", "{script}{/script}z"},
+      {padTo("<script>", 16384 - 2) + "</script>z", "{script}{/script}z"},
+      {padTo("<script>", 16384 - 1) + "</script>z", "{script}{/script}z"},
+      // ...a CR ends it and its LF begins the next, in the text and after the tag.
+      {padTo("<pre>", 16383) + "\r\nz", "{pre}" + std::string(16378, 'x') + "{nl}z"},
+      {padTo("<pre>", 16379) + "<pre>\r\nz", "{pre}" + std::string(16374, 'x') + "{pre}z"},
+      {padTo("<pre>", 16378) + "<pre>\r\nz", "{pre}" + std::string(16373, 'x') + "{pre}z"},
+  };
+  return cases;
+}
+
+TEST_F(SkipPreTest, ScanDoesNotDependOnBlockBoundaries) {
+  for (std::vector<std::size_t> pattern :
+       {std::vector<std::size_t>{16384}, {1}, {2}, {3}, {1, 7}, {5, 1, 16384}}) {
+    for (const ScanCase& c : SkipPreCases()) {
+      FaultFileSystem fs(platform::RealFileSystem());
+      fs.faults.shortReads = pattern;
+      EXPECT_EQ(Convert(c.source, cmMarkup, fs), Out(c.text))
+          << "source: " << c.source.substr(0, 60) << " / reads of " << pattern[0];
+    }
+  }
+}
+
+// Without the sections the same sources convert as any tag does.
+TEST_F(SkipPreTest, EmptySectionsChangeNothing) {
+  SkipTags.Clear();
+  PreTags.Clear();
+  EXPECT_EQ(Convert("<script>a\r\nb</script>"), Out("{script}a  b{/script}"));
+  EXPECT_EQ(Convert("<pre>\na\tb</pre>"), Out("{pre} a b{/pre}"));
+}
+
+// A skipped element keeps nothing of what it drops: its content costs no
+// memory and no output, however long.
+TEST_F(SkipPreTest, LongSkippedContent) {
+  std::string content;
+  for (int i = 0; i < 20000; ++i) content += "</scrip<</SCRIPTS>< / ";
+  FaultFileSystem fs(platform::RealFileSystem());
+  EXPECT_EQ(Convert("<script>" + content + "</script>z", cmMarkup, fs), Out("{script}{/script}z"));
+  EXPECT_EQ(fs.writes, (std::vector<std::size_t>{18, 2}));
+}
+
+// The default configuration drops scripts and styles and keeps the lines of
+// preformatted text.
+TEST_F(EngineTest, DefaultConfigurationGivesTextWorthReading) {
+  Tags.Clear();
+  Symbols.Clear();
+  LoadINIFile(ORV_DEFAULT_INI, platform::RealFileSystem());
+  EXPECT_EQ(Convert("<html><head><title>T</title><style>p { color: red }</style>"
+                    "<script>if (a < b) x = \"</scripts>\";</SCRIPT></head>"
+                    "<body><p>Hello &amp; bye</p><pre>\nline 1\r\n\tline 2\n</pre>after\nall"
+                    "<textarea>\r\na\nb</textarea></body>"),
+            "T\r\n\r\nHello & bye\r\n\r\nline 1\r\n\tline 2\r\n\r\nafter alla\r\nb\r\n");
+}
+
+TEST_F(EngineTest, PlainCopy) {
+  const ScanCase cases[] = {
+      {"", ""},
+      {"a\r\nb", "a\r\rb"},
+      {"a\nb", "a\rb"},
+      {"\x1a", "\r"},
+      {"a\tb", "a b"},
+      {"<br>&amp; x<y", "<br>&amp; x<y"},
+      {std::string("\0\xFF", 2), std::string("\0\xFF", 2)},
+  };
+  for (std::vector<std::size_t> pattern : {std::vector<std::size_t>{16384}, {1}}) {
+    for (const ScanCase& c : cases) {
+      FaultFileSystem fs(platform::RealFileSystem());
+      fs.faults.shortReads = pattern;
+      EXPECT_EQ(Convert(c.source, cmPlain, fs), Out(c.text)) << c.source;
+    }
+  }
+}
+
+TEST_F(EngineTest, ByExtensionChoosesTheScanByTheSourceName) {
+  std::filesystem::create_directory(dir_ / "dir.htm");
+  const std::pair<std::string, bool> cases[] = {
+      {"page.Html", true}, {"page.shtml", true}, {"page.htm", true}, {"page.XML", true},
+      {"page.htt", true},  {"page.eml", true},   {"page.mht", true}, {"page.phtml", true},
+      {"page.txt", false}, {"page", false},      {"page.", false},   {"page.html5", false},
+      {"dir.htm\\page", false}, {"dir.htm/page", false}, {"c:page", false}};
+  for (const auto& [name, markup] : cases) {
+    FaultFileSystem fs(platform::RealFileSystem());
+    EXPECT_EQ(Convert("<b>\t", cmByExtension, fs, name), markup ? "{b} \r\n" : "<b> \r\n") << name;
+  }
+  EXPECT_EQ(PathExtension("a.b/c"), "");
+  EXPECT_EQ(PathExtension("a/b.c"), ".c");
+  EXPECT_EQ(PathExtension("x.tar.gz"), ".gz");
+}
+
+// The engine hashes a name while its bytes arrive; the tables hash whole
+// names. Both must agree for every length (the words of eight bytes and the
+// rest) and every byte value, or lookups miss silently.
+TEST(NameHash, HashingAsTheBytesArriveGivesTheHashOfTheWholeName) {
+  std::string name;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    NameHasher hasher;
+    for (std::size_t i = 0; i < name.size(); ++i) hasher.Add(i, static_cast<unsigned char>(name[i]));
+    EXPECT_EQ(hasher.Value(name.size()), HashName(name)) << "length " << length;
+    // 255, 249, 243, a zero byte, then on down: the sign bit and NUL both appear.
+    name += static_cast<char>(length == 3 ? 0 : 255 - 6 * length);
+  }
+  // Names that differ only in their length (trailing zero bytes) or in one
+  // byte of a later word hash apart.
+  EXPECT_NE(HashName(std::string(8, '\0')), HashName(std::string(7, '\0')));
+  EXPECT_NE(HashName("ABCDEFGHI"), HashName("ABCDEFGHJ"));
+}
+
+TEST_F(EngineTest, LookupsUpperCaseTheKeyAndTheFirstEntryWins) {
+  EXPECT_EQ(FindTag("br"), "\r\n");
+  EXPECT_EQ(FindTag("b"), "{b}");
+  EXPECT_EQ(FindTag(""), "{empty}");
+  EXPECT_EQ(FindTag("nope"), "");
+  EXPECT_EQ(FindSymbol("\xE0"), "{cyr a}");
+  EXPECT_EQ(FindSymbol(""), "");
+  Tags.Clear();
+  EXPECT_EQ(FindTag(""), "");
+}
+
+// Output goes out in pieces of exactly FlushLimit bytes, then the last piece,
+// then CR LF as a write of its own.
+TEST_F(EngineTest, WritePattern) {
+  const std::pair<std::size_t, std::vector<std::size_t>> cases[] = {
+      {0, {}},
+      {1, {1, 2}},
+      {16374, {16374, 2}},
+      {16375, {16374, 1, 2}},
+      {40000, {16374, 16374, 7252, 2}},
+  };
+  for (const auto& [size, writes] : cases) {
+    for (TConvertMode mode : {cmMarkup, cmPlain}) {
+      FaultFileSystem fs(platform::RealFileSystem());
+      std::string out = Convert(std::string(size, 'x'), mode, fs);
+      EXPECT_EQ(fs.writes, writes) << size;
+      EXPECT_EQ(out, size == 0 ? "" : std::string(size, 'x') + "\r\n") << size;
+    }
+  }
+}
+
+// A write pattern that must survive a tag's replacement straddling the flush point.
+TEST_F(EngineTest, ReplacementAcrossTheFlushPointIsWrittenWhole) {
+  Tags.Add({"LONG", std::string(100, 'r')});
+  std::string source = std::string(16330, 'x') + "<long>" + std::string(10, 'y');
+  FaultFileSystem fs(platform::RealFileSystem());
+  std::string out = Convert(source, cmMarkup, fs);
+  EXPECT_EQ(out, std::string(16330, 'x') + std::string(100, 'r') + std::string(10, 'y') + "\r\n");
+  EXPECT_EQ(fs.writes, (std::vector<std::size_t>{16374, 66, 2}));
+}
+
+struct FailureRow {
+  const char* name;
+  Faults faults;
+  std::string source;
+  std::string error;
+};
+
+Faults With(void (*set)(Faults&)) {
+  Faults f;
+  set(f);
+  return f;
+}
+
+TEST_F(EngineTest, FailuresGiveTheFirstMessageAndDeleteTheDestination) {
+  const std::string big(50000, 'x');
+  const FailureRow rows[] = {
+      {"first read", With([](Faults& f) { f.failReadNumber = 1; }), "abc", "Can't read source file!"},
+      {"later read", With([](Faults& f) { f.failReadNumber = 3; f.shortReads = {4}; }), "abcdefghij",
+       "Can't read source file!"},
+      {"read inside a comment", With([](Faults& f) { f.failReadNumber = 2; f.shortReads = {6}; }),
+       "<!-- abcdef -->", "Can't read source file!"},
+      {"a piece", With([](Faults& f) { f.failWriteNumber = 2; }), big, "Can't write destination file!"},
+      {"a short piece", With([](Faults& f) { f.shortWriteNumber = 1; }), big, "Can't write destination file!"},
+      {"the last piece", With([](Faults& f) { f.failWriteNumber = 1; }), "abc", "Can't write destination file!"},
+      {"the CR LF", With([](Faults& f) { f.failWriteNumber = 2; }), "abc", "Can't write destination file!"},
+      {"a short CR LF", With([](Faults& f) { f.shortWriteNumber = 2; }), "abc", "Can't write destination file!"},
+      {"source close", With([](Faults& f) { f.failInputClose = true; }), "abc", "Can't close source file!"},
+      {"destination close", With([](Faults& f) { f.failOutputClose = true; }), "abc",
+       "Can't close destination file!"},
+      {"source close beats destination close",
+       With([](Faults& f) { f.failInputClose = true; f.failOutputClose = true; }), "abc",
+       "Can't close source file!"},
+      {"read beats both closes",
+       With([](Faults& f) { f.failReadNumber = 1; f.failInputClose = true; f.failOutputClose = true; }),
+       "abc", "Can't read source file!"},
+      {"write beats source close",
+       With([](Faults& f) { f.failWriteNumber = 1; f.failInputClose = true; }), "abc",
+       "Can't write destination file!"},
+  };
+  for (const FailureRow& row : rows) {
+    FaultFileSystem fs(platform::RealFileSystem());
+    fs.faults = row.faults;
+    EXPECT_EQ(Convert(row.source, cmMarkup, fs), "error: " + row.error) << row.name;
+    EXPECT_FALSE(fs.Exists(dir_ / "out.txt")) << row.name << ": destination left behind";
+    EXPECT_EQ(fs.inputCloses, 1) << row.name;
+    EXPECT_EQ(fs.outputCloses, 1) << row.name;
+  }
+}
+
+TEST_F(EngineTest, FailuresBeforeTheCreateLeaveAnExistingDestinationAlone) {
+  const std::string dest = dir_ / "out.txt";
+  WriteFile(dir_ / "in.htm", "<b>");
+  struct Row {
+    const char* name;
+    std::string source;
+    Faults faults;
+    std::string error;
+  };
+  const Row rows[] = {
+      {"empty source name", "", {}, "Not specified source file!"},
+      {"missing source", dir_ / "missing.htm", {}, "Can't open source file!"},
+      {"source is a folder", dir_.path().string(), {}, "Can't open source file!"},
+      {"open fails", dir_ / "in.htm", With([](Faults& f) { f.failOpen = true; }), "Can't open source file!"},
+      {"create fails", dir_ / "in.htm", With([](Faults& f) { f.failCreate = true; }),
+       "Can't create destination file!"},
+  };
+  for (const Row& row : rows) {
+    WriteFile(dest, "keep me");
+    FaultFileSystem fs(platform::RealFileSystem());
+    fs.faults = row.faults;
+    try {
+      ConvertFile(row.source, dest, cmMarkup, fs);
+      ADD_FAILURE() << row.name;
+    } catch (const ENotValid& e) {
+      EXPECT_STREQ(e.what(), row.error.c_str()) << row.name;
+    }
+    EXPECT_EQ(ReadFile(dest), "keep me") << row.name;
+  }
+  // A destination that cannot be created (its folder does not exist).
+  try {
+    ConvertFile(dir_ / "in.htm", dir_ / "no/such/folder.txt", cmMarkup, platform::RealFileSystem());
+    ADD_FAILURE();
+  } catch (const ENotValid& e) {
+    EXPECT_STREQ(e.what(), "Can't create destination file!");
+  }
+}
+
+TEST_F(EngineTest, ReplacesAnExistingDestination) {
+  WriteFile(dir_ / "out.txt", std::string(100000, 'o'));
+  EXPECT_EQ(Convert("<br>"), "\r\n\r\n");
+  EXPECT_EQ(Convert("<zz>"), "");  // emptied, even with nothing to write
+}
+
+#ifndef _WIN32
+// On failure only the regular file that this call created goes; never a
+// device that stood at the destination's name. The device is a "full" device
+// node made in the test's own folder (never the machine's /dev/full).
+TEST_F(EngineTest, FailureNeverDeletesADevice) {
+  const std::string full = dir_ / "full";
+  if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "cannot make a device node here (needs CAP_MKNOD)";
+  WriteFile(dir_ / "in.htm", "text");
+  try {
+    ConvertFile(dir_ / "in.htm", full, cmMarkup, platform::RealFileSystem());
+    ADD_FAILURE() << "writing to a full device succeeded";
+  } catch (const ENotValid& e) {
+    EXPECT_STREQ(e.what(), "Can't write destination file!");
+  }
+  struct stat st;
+  ASSERT_EQ(stat(full.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// The source is opened for reading only. A running program's file cannot be
+// opened for writing by anyone, root included, so this test's own program
+// file is a source that only a read-only open can convert.
+TEST_F(EngineTest, ReadOnlySourceConverts) {
+  const std::string self = platform::ProgramPath();
+  const int fd = open(self.c_str(), O_WRONLY);
+  if (fd >= 0) close(fd);
+  if (fd >= 0 || errno != ETXTBSY) GTEST_SKIP() << "a running program file is writable here";
+  const std::string bytes = ReadFile(self);
+  ASSERT_FALSE(bytes.empty());
+  std::string expected = bytes;
+  for (char& c : expected) {
+    if (c == '\t') c = ' ';
+    if (c == '\n' || c == '\x1a') c = '\r';
+  }
+  EXPECT_EQ(ConvertFile(self, dir_ / "out.txt", cmPlain, platform::RealFileSystem()), dir_ / "out.txt");
+  EXPECT_TRUE(ReadFile(dir_ / "out.txt") == expected + "\r\n") << "the copy differs";
+}
+#endif  // device nodes and busy program files are POSIX matters
+
+}  // namespace

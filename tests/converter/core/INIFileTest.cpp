@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "converter/core/INIFile.h"
+#include "support/FaultFileSystem.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testing_support::FaultFileSystem;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+// "NAME=1,2|NAME2=|" for a table, bytes of names as they are.
+std::string Listing(const INIArray& table) {
+  std::string s;
+  for (const INIItem& item : table) {
+    s += item.Name + "=";
+    for (std::size_t i = 0; i < item.Value.size(); ++i) {
+      if (i) s += ",";
+      s += std::to_string(static_cast<unsigned char>(item.Value[i]));
+    }
+    s += "|";
+  }
+  return s;
+}
+
+class LoadINIFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Tags.Clear();
+    Symbols.Clear();
+    SkipTags.Clear();
+    PreTags.Clear();
+  }
+  void TearDown() override { SetUp(); }
+
+  // Loads `bytes` from a file; returns the error text, or "" on success.
+  std::string Load(const std::string& bytes, platform::FileSystem& fs) {
+    WriteFile(dir_ / "Orvello.INI", bytes);
+    try {
+      LoadINIFile(dir_ / "Orvello.INI", fs);
+      return "";
+    } catch (const ENotValid& e) {
+      return e.what();
+    }
+  }
+  std::string Load(const std::string& bytes) { return Load(bytes, platform::RealFileSystem()); }
+
+  TempDir dir_;
+};
+
+TEST(UpperChar, ChangesExactlyTheLatinAndCyrillicSmallLetters) {
+  const std::pair<unsigned, unsigned> cases[] = {
+      {'a', 'A'}, {'z', 'Z'}, {'m', 'M'}, {0xE0, 0xC0}, {0xE5, 0xC5}, {0xE6, 0xC6},
+      {0xFF, 0xDF}, {0xB8, 0xA8}, {'A', 'A'}, {'`', '`'}, {'{', '{'}, {'0', '0'},
+      {0xB3, 0xB3}, {0xA8, 0xA8}, {0xC0, 0xC0}, {0x80, 0x80}, {0xDF, 0xDF}, {0, 0}};
+  for (auto [in, out] : cases)
+    EXPECT_EQ(static_cast<unsigned char>(UpperChar(static_cast<char>(in))), out) << in;
+  int changed = 0;
+  for (int c = 0; c < 256; ++c) changed += UpperChar(static_cast<char>(c)) != static_cast<char>(c);
+  EXPECT_EQ(changed, 26 + 33);
+  EXPECT_EQ(UpperText(std::string("br\0\xE0x", 5)), std::string("BR\0\xC0X", 5));
+  EXPECT_EQ(UpperText(""), "");
+}
+
+struct LoadCase {
+  const char* name;
+  std::string file;
+  std::string tags;
+  std::string symbols;
+  std::string error;
+};
+
+const std::vector<LoadCase>& LoadCases() {
+  static const std::vector<LoadCase> cases = {
+      {"empty file", "", "", "", ""},
+      {"blank and comment lines only", "\r\n; comment\r\n   \t\r\n;[TAGS]\r\n", "", "", ""},
+      {"entry with comment", "[TAGS]\r\nbr = 13, 10 ; line break\r\n", "BR=13,10|", "", ""},
+      {"lower-case header, last line without line end", "[tags]\r\nx=1", "X=1|", "", ""},
+      {"header with blanks around it", "  [TAGS]\t\r\nx=1\r", "X=1|", "", ""},
+      {"header with a comment is an entry", "[TAGS]\r\n[TAGS] ; c\r\n", "[TAGS]=|", "", ""},
+      {"header with a comment before any header", "[TAGS] ; c\r\n", "", "", "Invalid format of INI file"},
+      {"entry before the first header", "; c\r\n\r\nx=1\r\n[TAGS]\r\n", "", "", "Invalid format of INI file"},
+      {"bad values are dropped", "[TAGS]\r\nX = 300, -1, abc, , 65\r\n", "X=65|", "", ""},
+      {"empty values are dropped", "[TAGS]\r\nX = 13,,10,\r\n", "X=13,10|", "", ""},
+      {"zero is a byte", "[TAGS]\r\nX = 0\r\n", "X=0|", "", ""},
+      {"hex and leading zeros", "[TAGS]\r\nX = $41, 0x42, 067\r\n", "X=65,66,67|", "", ""},
+      {"names without values", "[TAGS]\r\nX\r\nY =\r\n= 32\r\n", "X=|Y=|=32|", "", ""},
+      {"second equals sign", "[TAGS]\r\nA = 1 = 2\r\n", "A=|", "", ""},
+      {"cyrillic names", "[TAGS]\r\n\xE0\xB8\xB3\xFF=1\r\n", "\xC0\xA8\xB3\xDF=1|", "", ""},
+      {"duplicates kept in order", "[TAGS]\r\nB=1\r\nb=2\r\n", "B=1|B=2|", "", ""},
+      {"sections repeat and append",
+       "[TAGS]\r\nA=1\r\n[SYMBOLS]\r\nAMP=38\r\n[TAGS]\r\nC=3\r\n", "A=1|C=3|", "AMP=38|", ""},
+      {"LF alone is an ordinary byte", "[TAGS]\nBR=13,10\n", "", "", "Invalid format of INI file"},
+      {"CR alone ends a line", "[TAGS]\rA=1\r\rB=2", "A=1|B=2|", "", ""},
+      {"LF inside a line is a byte of it", "[TAGS]\r\nA=1,\n2\r\n", "A=1,2|", "", ""},
+      {"Ctrl-Z ends the file", "[TAGS]\r\nA=1\r\nB=2\x1a\r\nC=3\r\n", "A=1|B=2|", "", ""},
+      {"entries before a failure stay", "[TAGS]\r\nA=1\r\n[X]\r\n", "A=1|[X]=|", "", ""},
+      {"NUL bytes in a line", std::string("[TAGS]\r\nA\0B=7\r\n", 16), std::string("A\0B=7|", 6), "", ""},
+  };
+  return cases;
+}
+
+TEST_F(LoadINIFileTest, ReadsLinesSectionsAndEntries) {
+  for (const LoadCase& c : LoadCases()) {
+    SetUp();
+    EXPECT_EQ(Load(c.file), c.error) << c.name;
+    EXPECT_EQ(Listing(Tags), c.tags) << c.name;
+    EXPECT_EQ(Listing(Symbols), c.symbols) << c.name;
+  }
+}
+
+// Where the blocks of the file end must not matter (a CR at the end of one
+// block and its LF at the start of the next, for one).
+TEST_F(LoadINIFileTest, ResultDoesNotDependOnReadSizes) {
+  for (std::vector<std::size_t> pattern : {std::vector<std::size_t>{1}, {2}, {3, 1}, {7}}) {
+    for (const LoadCase& c : LoadCases()) {
+      SetUp();
+      FaultFileSystem fs(platform::RealFileSystem());
+      fs.faults.shortReads = pattern;
+      EXPECT_EQ(Load(c.file, fs), c.error) << c.name << " / reads of " << pattern[0];
+      EXPECT_EQ(Listing(Tags), c.tags) << c.name << " / reads of " << pattern[0];
+      EXPECT_EQ(Listing(Symbols), c.symbols) << c.name << " / reads of " << pattern[0];
+    }
+  }
+}
+
+// "[SKIP]" and "[PRE]" are headers like "[TAGS]": each chooses its table.
+TEST_F(LoadINIFileTest, SkipAndPreSections) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string tags, skip, pre, error;
+  };
+  const Case cases[] = {
+      {"both sections", "[SKIP]\r\nscript\r\nstyle = 1 ; values unused\r\n[PRE]\r\npre = 13, 10\r\n",
+       "", "SCRIPT=|STYLE=1|", "PRE=13,10|", ""},
+      {"lower case and blanks", " [skip] \r\nA\r\n\t[pre]\rB=$20", "", "A=|", "B=32|", ""},
+      {"sections repeat and append",
+       "[TAGS]\r\nA=1\r\n[SKIP]\r\nS\r\n[TAGS]\r\nB=2\r\n[PRE]\r\nP=10\r\n[SKIP]\r\nT\r\n",
+       "A=1|B=2|", "S=|T=|", "P=10|", ""},
+      {"entry before the first header", "x=1\r\n[SKIP]\r\nS\r\n", "", "", "", "Invalid format of INI file"},
+      {"header with a comment is an entry", "[PRE]\r\n[SKIP] ; c\r\n", "", "", "[SKIP]=|", ""},
+      {"no such header", "[TAGS]\r\n[SKIPS]\r\n[PRE ]\r\n", "[SKIPS]=|[PRE ]=|", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    EXPECT_EQ(Load(c.file), c.error) << c.name;
+    EXPECT_EQ(Listing(Tags), c.tags) << c.name;
+    EXPECT_EQ(Listing(Symbols), "") << c.name;
+    EXPECT_EQ(Listing(SkipTags), c.skip) << c.name;
+    EXPECT_EQ(Listing(PreTags), c.pre) << c.name;
+  }
+}
+
+TEST_F(LoadINIFileTest, MissingFilesAndFolders) {
+  for (const std::string& path : {std::string(""), std::string("   "), dir_ / "none.INI",
+                                  dir_.path().string()}) {
+    try {
+      LoadINIFile(path, platform::RealFileSystem());
+      ADD_FAILURE() << "loaded " << path;
+    } catch (const ENotValid& e) {
+      EXPECT_STREQ(e.what(), ".INI file does not exists!") << path;
+    }
+  }
+  // A path with blanks around it is found.
+  WriteFile(dir_ / "a.INI", "[TAGS]\r\nA=1\r\n");
+  LoadINIFile(" \t" + (dir_ / "a.INI") + "  ", platform::RealFileSystem());
+  EXPECT_EQ(Listing(Tags), "A=1|");
+}
+
+TEST_F(LoadINIFileTest, ReportsFileFailuresFirstOneWinning) {
+  struct Row {
+    const char* name;
+    testing_support::Faults faults;
+    std::string file;
+    std::string error;
+    std::string tags;
+  };
+  auto faults = [](auto set) {
+    testing_support::Faults f;
+    set(f);
+    return f;
+  };
+  const Row rows[] = {
+      {"open fails", faults([](auto& f) { f.failOpen = true; }), "[TAGS]\r\nA=1\r\n",
+       "Can't open .INI file!", ""},
+      {"first read fails", faults([](auto& f) { f.failReadNumber = 1; }), "[TAGS]\r\nA=1\r\n",
+       "Can't read .INI file!", ""},
+      {"later read fails, earlier entries stay",
+       faults([](auto& f) { f.failReadNumber = 3; f.shortReads = {12}; }),
+       "[TAGS]\r\nA=1\r\nB=2\r\nC=3\r\nD=4\r\n", "Can't read .INI file!", "A=1|B=2|C=3|"},
+      {"close fails", faults([](auto& f) { f.failInputClose = true; }), "[TAGS]\r\nA=1\r\n",
+       "Can't close .INI file!", "A=1|"},
+      {"format error beats close error", faults([](auto& f) { f.failInputClose = true; }),
+       "A=1\r\n", "Invalid format of INI file", ""},
+      {"read error beats close error",
+       faults([](auto& f) { f.failInputClose = true; f.failReadNumber = 1; }), "[TAGS]\r\n",
+       "Can't read .INI file!", ""},
+  };
+  for (const Row& row : rows) {
+    SetUp();
+    FaultFileSystem fs(platform::RealFileSystem());
+    fs.faults = row.faults;
+    EXPECT_EQ(Load(row.file, fs), row.error) << row.name;
+    EXPECT_EQ(Listing(Tags), row.tags) << row.name;
+    // The file is closed whatever happened, once it was opened.
+    EXPECT_EQ(fs.inputCloses, row.faults.failOpen ? 0 : 1) << row.name;
+  }
+}
+
+TEST_F(LoadINIFileTest, LoadingTwiceDoublesTablesAndLookupsStay) {
+  const std::string file = "[TAGS]\r\nBR=13,10\r\nP=13\r\n";
+  ASSERT_EQ(Load(file), "");
+  ASSERT_EQ(Load(file), "");
+  EXPECT_EQ(Listing(Tags), "BR=13,10|P=13|BR=13,10|P=13|");
+  ASSERT_NE(Tags.Find("BR"), nullptr);
+  EXPECT_EQ(*Tags.Find("BR"), "\r\n");
+}
+
+// The index must answer exactly what a scan from the first entry answers.
+TEST(INIArray, FindAgreesWithAScanFromTheFirstEntry) {
+  std::mt19937 rng(7);
+  INIArray table;
+  std::vector<INIItem> all;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name(rng() % 4, 'A');
+    for (char& ch : name) ch = static_cast<char>('A' + rng() % 3);
+    INIItem item{name, std::to_string(i)};
+    all.push_back(item);
+    table.Add(item);
+  }
+  ASSERT_EQ(table.Count(), all.size());
+  for (int len = 0; len <= 5; ++len) {
+    for (int k = 0; k < 30; ++k) {
+      std::string key(static_cast<std::size_t>(len), 'A');
+      for (char& ch : key) ch = static_cast<char>('A' + rng() % 4);
+      const std::string* expected = nullptr;
+      for (const INIItem& item : all)
+        if (item.Name == key) {
+          expected = &item.Value;
+          break;
+        }
+      const std::string* found = table.Find(key);
+      ASSERT_EQ(found == nullptr, expected == nullptr) << key;
+      if (found) {
+        EXPECT_EQ(*found, *expected) << key;
+      }
+    }
+  }
+  EXPECT_EQ(table.MaxNameLength(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// Orvello.exe run as a user runs it on a desktop (wine's invisible one, see
+// scripts/test-windows.sh): its real message boxes and its window, found
+// through their handles, read and closed by the test.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "converter/program/program.h"
+#include "support/TempDir.h"
+#include "tests/support/win32/RunProgram.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+using win32_test::Result;
+using win32_test::RunProgram;
+
+// The static control that holds a message box's text.
+constexpr int kBoxTextId = 0xFFFF;
+
+// True when `box` shows an icon: a visible static control holding one.
+bool ShowsIcon(HWND box) {
+  bool icon = false;
+  ::EnumChildWindows(
+      box,
+      [](HWND child, LPARAM p) -> BOOL {
+        if ((::GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && ::IsWindowVisible(child) &&
+            ::SendMessageA(child, STM_GETICON, 0, 0) != 0)
+          *reinterpret_cast<bool*>(p) = true;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&icon));
+  return icon;
+}
+
+std::string Text(HWND window) {
+  char buf[4096] = {};
+  ::GetWindowTextA(window, buf, sizeof buf);
+  return buf;
+}
+
+struct Search {
+  DWORD pid;
+  std::string caption;
+  bool box;
+  HWND found = nullptr;
+};
+
+// A top-level dialog window of process `pid` captioned `caption`: a message
+// box (it has the text control) or a form (it has not). Waits for it to
+// appear; nullptr when the process ends first.
+HWND WaitForWindow(const PROCESS_INFORMATION& pi, const std::string& caption, bool box) {
+  Search s{pi.dwProcessId, caption, box};
+  for (;;) {
+    ::EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(p);
+          DWORD pid = 0;
+          ::GetWindowThreadProcessId(w, &pid);
+          char cls[64] = {};
+          ::GetClassNameA(w, cls, sizeof cls);
+          if (pid != s->pid || std::string(cls) != "#32770" || !::IsWindowVisible(w) || Text(w) != s->caption)
+            return TRUE;
+          if ((::GetDlgItem(w, kBoxTextId) != nullptr) != s->box) return TRUE;
+          s->found = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    if (s.found != nullptr) return s.found;
+    if (::WaitForSingleObject(pi.hProcess, 50) == WAIT_OBJECT_0) return nullptr;
+  }
+}
+
+struct Box {
+  std::string text;
+  bool icon = false;
+  bool found = false;
+};
+
+// Reads the box and presses its OK button.
+Box CloseBox(const PROCESS_INFORMATION& pi, const std::string& caption) {
+  Box b;
+  HWND box = WaitForWindow(pi, caption, true);
+  if (box == nullptr) return b;
+  b.found = true;
+  b.text = Text(::GetDlgItem(box, kBoxTextId));
+  b.icon = ShowsIcon(box);
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  return b;
+}
+
+class WinDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(bin);
+    ASSERT_TRUE(::CopyFileA(ORVELLO_EXE, exe.c_str(), FALSE)) << ORVELLO_EXE;
+    WriteFile(bin + "\\Orvello.INI", "[TAGS]\r\nBR = 13, 10\r\n[SYMBOLS]\r\nAMP = 38\r\n");
+    WriteFile(work / "src.html", "a<br>b &amp; c");
+  }
+
+  Result Run(const std::string& arguments, const std::function<void(const PROCESS_INFORMATION&)>& user) {
+    return RunProgram(exe, "\"" + exe + "\" " + arguments, work.path().string(), user);
+  }
+
+  TempDir root;
+  const std::string bin = root / "bin";
+  const std::string exe = bin + "\\Orvello.exe";
+  TempDir work;
+};
+
+TEST_F(WinDesktop, TheRequestsMessageIsABoxCaptionedWithTheProgramsName) {
+  Box box;
+  Result r = Run("nosuch.html out.txt", [&](const PROCESS_INFORMATION& pi) { box = CloseBox(pi, "Orvello"); });
+  ASSERT_TRUE(box.found);
+  EXPECT_EQ(box.text, "Source file does not exists!");
+  EXPECT_FALSE(box.icon);
+  EXPECT_EQ(r.code, 0u);
+  EXPECT_EQ(r.err, "") << "shown in the box, not on standard error";
+}
+
+TEST_F(WinDesktop, TheHelpIsABox) {
+  Box box;
+  Result r = Run("one", [&](const PROCESS_INFORMATION& pi) { box = CloseBox(pi, "Orvello"); });
+  ASSERT_TRUE(box.found);
+  EXPECT_EQ(box.text, orvello::HelpText());
+  EXPECT_EQ(r.code, 0u);
+}
+
+TEST_F(WinDesktop, AConfigurationErrorIsTheApplicationErrorBox) {
+  fs::remove(bin + "\\Orvello.INI");
+  Box box;
+  Result r = Run("src.html out.txt", [&](const PROCESS_INFORMATION& pi) { box = CloseBox(pi, "Application Error"); });
+  ASSERT_TRUE(box.found);
+  EXPECT_EQ(box.text.rfind("Exception ENotValid in module Orvello.exe at INIFile.cpp:", 0), 0u) << box.text;
+  EXPECT_EQ(box.text.substr(box.text.find('\n')), "\n.INI file does not exists!.");
+  EXPECT_TRUE(box.icon);
+  EXPECT_EQ(r.code, 1u);
+  EXPECT_FALSE(fs::exists(work / "out.txt"));
+}
+
+// The window road: fill in the fields, press Run, read the box, close it.
+TEST_F(WinDesktop, TheWindowConvertsAndReportsThroughItsHandles) {
+  Box failure;
+  bool converted = false;
+  Result r = Run("", [&](const PROCESS_INFORMATION& pi) {
+    HWND main = WaitForWindow(pi, "Orvello converter", false);
+    ASSERT_NE(main, nullptr);
+    HWND source = ::FindWindowExA(main, nullptr, "Edit", nullptr);
+    HWND destination = ::FindWindowExA(main, source, "Edit", nullptr);
+    HWND run = ::FindWindowExA(main, nullptr, "Button", "&Run");
+    ASSERT_NE(destination, nullptr);
+    ASSERT_NE(run, nullptr);
+    ::SendMessageA(source, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("nosuch.html"));
+    ::SendMessageA(destination, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("out.txt"));
+    ::PostMessageA(run, BM_CLICK, 0, 0);
+    failure = CloseBox(pi, "Orvello converter");
+    ::SendMessageA(source, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("src.html"));
+    // Run converts; nothing is shown. The click is sent, so it has ended
+    // when SendMessage returns.
+    ::SendMessageA(run, BM_CLICK, 0, 0);
+    converted = ReadFile(work / "out.txt") == "a\r\nb & c\r\n";
+    ::PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  ASSERT_TRUE(failure.found);
+  EXPECT_EQ(failure.text, "Source file does not exists!");
+  EXPECT_FALSE(failure.icon);
+  EXPECT_TRUE(converted);
+  EXPECT_EQ(r.code, 0u);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(WinDesktop, TheWindowShowsALoadErrorThenOpens) {
+  fs::remove(bin + "\\Orvello.INI");
+  Box error;
+  bool opened = false;
+  Result r = Run("", [&](const PROCESS_INFORMATION& pi) {
+    error = CloseBox(pi, "Orvello converter");
+    HWND main = WaitForWindow(pi, "Orvello converter", false);
+    opened = main != nullptr;
+    if (opened) ::PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  ASSERT_TRUE(error.found);
+  EXPECT_EQ(error.text, ".INI file does not exists!");
+  EXPECT_TRUE(error.icon);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(r.code, 0u);
+}
+
+}  // namespace
