@@ -146,7 +146,8 @@ link_is() {  # link_is LINK TARGET WORKDIR
 }
 # Brisvane started through its Start-menu entry (tests/packaging/win32/StartMenuProbe.cpp):
 # the link as the system reads it, then the lists the program loads there.
-probe=$(find "$dir" -name start_menu_probe.exe -print -quit)
+# (The newest one: a build folder may keep one from where the tree put it before.)
+probe=$(find "$dir" -name start_menu_probe.exe -printf '%T@ %p\n' | sort -n | tail -1 | cut -d' ' -f2-)
 [ -n "$probe" ] || { echo "no start_menu_probe.exe in $dir: run scripts/build-windows.sh" >&2; exit 1; }
 brisvane_from_menu_shows() {  # brisvane_from_menu_shows EXPECTED_REPORT
   "$WINE64" "$probe" 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Brisvane.lnk' \
