@@ -17,7 +17,9 @@
 //   error display, the program going on (Guarded).
 #pragma once
 
+#include <QColor>
 #include <QDialog>
+#include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -98,7 +100,8 @@ class TForm : public QDialog {
   void SetCancelButton(QPushButton* button);
   QPushButton* DefaultButton() const { return defaultButton_; }
   QPushButton* CancelButton() const { return cancelButton_; }
-  // A press of `button` closes the form with `result` (after its handlers).
+  // A press of `button` closes the form with `result`; handlers of the press
+  // still run, the modal loop ends once the press is handled.
   void SetModalResult(QAbstractButton* button, int result);
 
   // Centres the form on its screen whenever it is shown while hidden

@@ -2,8 +2,7 @@
 // closed. Reads no command-line arguments.
 #include <windows.h>
 
-#include <exception>
-
+#include "platform/BoxText.h"
 #include "platform/Program.h"
 #include "platform/TextRules.h"
 #include "platform/win32/Boxes.h"
@@ -36,12 +35,10 @@ int main() {
     Form1 = &form;
     form.Show();
     RunMessageLoop(form.Handle());
-  } catch (const std::exception& e) {
+  } catch (...) {
     // Also an error while the window is being made: the program then ends
     // without its message loop.
-    platform::ShowErrorBox(e.what(), platform::WinApplicationTitle());
-  } catch (...) {
-    platform::ShowErrorBox("", platform::WinApplicationTitle());
+    platform::ShowErrorBox(platform::HandledErrorMessage(), platform::WinApplicationTitle());
   }
   return 0;
 }

@@ -1,14 +1,13 @@
 #include "converter/program/faces.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string_view>
 
 #include "converter/program/module.h"
+#include "platform/BoxText.h"
 #include "platform/Display.h"
-#include "platform/StandardError.h"
 #include "platform/TextRules.h"
 
 namespace orvello {
