@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Writes dist/Orvello-win64.zip: both Windows programs (Orvello.exe with its
 # Orvello.INI, Brisvane.exe), Brisvane's sample (the two lists and their pages
-# from examples/brisvane/) and a short README.txt (CR LF line ends), from a
-# Windows build (scripts/build-windows.sh).
+# from examples/brisvane/), a short README.txt and LICENSE.txt (CR LF line
+# ends), from a Windows build (scripts/build-windows.sh); and the setup program
+# of both tools, dist/orvello-brisvane-setup-VERSION.exe
+# (scripts/make-windows-setup.sh), VERSION being the build's.
 #   scripts/package-windows.sh [BUILD_DIR]      (default: build-windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +19,8 @@ cp "$dir/bin/Orvello.exe" "$dir/bin/Orvello.INI" "$dir/bin/Brisvane.exe" "$stage
 mkdir -p "$stage/sample/Data"
 cp examples/brisvane/menu_items.txt examples/brisvane/drop_down_items.txt "$stage/sample/"
 cp -r examples/brisvane/Data/Brisvane "$stage/sample/Data/"
+# The licence goes with every copy.
+sed 's/$/\r/' LICENSE > "$stage/LICENSE.txt"
 sed 's/$/\r/' > "$stage/README.txt" <<'TEXT'
 Orvello and Brisvane for Windows
 ================================
@@ -68,5 +72,10 @@ To try the sample in the folder "sample":
 TEXT
 mkdir -p dist
 rm -f dist/Orvello-win64.zip
-(cd "$stage" && zip -q -X -r "$OLDPWD/dist/Orvello-win64.zip" Orvello.exe Orvello.INI Brisvane.exe README.txt sample)
+(cd "$stage" && zip -q -X -r "$OLDPWD/dist/Orvello-win64.zip" Orvello.exe Orvello.INI Brisvane.exe README.txt LICENSE.txt sample)
 echo "wrote dist/Orvello-win64.zip"
+
+# The version the build was configured with.
+version=$(cat "$dir/VERSION" 2>/dev/null) || { echo "no $dir/VERSION: run scripts/build-windows.sh first" >&2; exit 1; }
+bash scripts/make-windows-setup.sh "$dir/bin" "$version" "dist/orvello-brisvane-setup-$version.exe" > /dev/null
+echo "wrote dist/orvello-brisvane-setup-$version.exe"
