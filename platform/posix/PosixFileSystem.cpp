@@ -111,7 +111,8 @@ extern "C" void OnStopSignal(int signal) {
       return;
     }
     // In the creating thread, which stands still while this runs: no other
-    // handler changes these steps.
+    // handler changes these steps. (Never kCreating: this thread keeps the
+    // stop signals out for that step.)
     heldFile.state.store(HeldFile::kStopping);
     if (heldFile.fd >= 0) ::ftruncate(heldFile.fd, 0);
     DeleteIfStill(heldFile.path, heldFile.device, heldFile.inode);
@@ -137,9 +138,9 @@ class StopSignalsWait {
   sigset_t previous_;
 };
 
-// The steps of one creation in `heldFile`, when it is recorded there (one
-// destination at a time is; a second one held at once in the same process is
-// not, and a stop leaves it as a failure would not).
+// The steps of one creation in `heldFile`, when it is recorded there. One
+// destination at a time is: a second one held at the same time in the same
+// process (only tests do that) is not, and a stop signal leaves it as it is.
 class Steps {
  public:
   explicit Steps(bool recorded) : recorded_(recorded) {}
@@ -269,10 +270,10 @@ class PosixFileSystem final : public FileSystem {
   // only a file that no other run has taken over. Devices and pipes are not
   // locked: any number of runs may write to /dev/null.
   std::unique_ptr<OutputFile> Create(const std::string& path) override {
-    int free = HeldFile::kFree;
+    int step = HeldFile::kFree;
     const bool recorded = path.size() < sizeof heldFile.path &&
-                          heldFile.state.compare_exchange_strong(free, HeldFile::kClaimed);
-    if (free == HeldFile::kStopping) WaitForTheEnd();
+                          heldFile.state.compare_exchange_strong(step, HeldFile::kClaimed);
+    if (step == HeldFile::kStopping) WaitForTheEnd();
     Steps steps(recorded);
     if (recorded) {
       heldFile.owner = ::pthread_self();
