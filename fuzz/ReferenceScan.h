@@ -24,14 +24,16 @@ inline bool ReferenceListed(const INIArray& table, const std::string& name) {
 }
 
 // The place of the '<' that ends a [SKIP] element `name` at or after `from`:
-// "</" + name in any letter case, then '>', a blank, a tab, CR, LF or '/'.
+// "</" + name in any letter case, then '>', '/' or a blank of HTML (space,
+// tab, CR, LF, form feed).
 inline std::size_t ReferenceSkipEnd(const std::string& src, std::size_t from, const std::string& name) {
   const std::string key = UpperText(name);
   for (std::size_t i = from; i + 2 + key.size() < src.size(); ++i) {
     if (src[i] != '<' || src[i + 1] != '/') continue;
     if (UpperText(src.substr(i + 2, key.size())) != key) continue;
     char t = src[i + 2 + key.size()];
-    if (t == '>' || t == ' ' || t == '\t' || t == '\r' || t == '\n' || t == '/') return i;
+    if (t == '>' || t == '/' || t == ' ' || t == '\t' || t == '\r' || t == '\n' || t == '\f')
+      return i;
   }
   return std::string::npos;
 }
@@ -102,9 +104,13 @@ inline std::string ReferenceMarkup(const std::string& src) {
       const bool opens = ReferenceListed(PreTags, name);
       if (opens) {
         if (preDepth++ == 0) preBreak = ReferenceLookup(PreTags, name);
-      } else if (preDepth > 0 && !name.empty() && name[0] == '/' &&
-                 ReferenceListed(PreTags, name.substr(1))) {
-        --preDepth;
+      } else if (preDepth > 0 && !name.empty() && name[0] == '/') {
+        // The same rule as for [SKIP]: the name, then the end of the tag
+        // name (space, CR, LF, '>'), '/', a tab or a form feed.
+        std::string element = name.substr(1);
+        const std::size_t tail = element.find_first_of("/\t\f");
+        if (tail != std::string::npos) element.resize(tail);
+        if (ReferenceListed(PreTags, element)) --preDepth;
       }
       if (ReferenceListed(SkipTags, name)) {
         pos = ReferenceSkipEnd(src, pos, name);

@@ -71,7 +71,9 @@ class FileSystem {
   // Deletes `path` if it still is the regular file `id` describes (a link, a
   // device or another file at that name is left alone). Returns true when it
   // deleted the file. Called while the OutputFile still exists, it deletes a
-  // file that no other run can have taken over.
+  // file that no other run can have taken over. The POSIX file system empties
+  // the file first, so that no other name of it (a hard link) keeps what was
+  // written; the Windows one deletes the name only.
   virtual bool DeleteCreated(const std::string& path, const FileId& id) = 0;
 };
 

@@ -38,8 +38,10 @@ constexpr ByteSet kTagEnd = MakeSet({32, '>', 10, 13});
 constexpr ByteSet kEntityEnd = MakeSet({';', '>', 32});
 // Bytes that end a run of text inside a [PRE] element.
 constexpr ByteSet kPreStop = MakeSet({26, '<', '&', 10, 13});
-// Bytes after "</" + name that make it the end of a skipped element.
-constexpr ByteSet kSkipEnd = MakeSet({'>', 32, 9, 13, 10, '/'});
+// Bytes after "</" + name that make it the end of a skipped element: '>',
+// '/' and the blanks of HTML (space, tab, CR, LF, form feed). The same bytes
+// end a [PRE] element (TConvertEngine::ClosesPre).
+constexpr ByteSet kSkipEnd = MakeSet({'>', '/', 32, 9, 13, 10, 12});
 
 // A '<' followed by one of these is no tag: both bytes are written as text.
 constexpr ByteSet MakeLiteralAfterLt() {
@@ -306,8 +308,7 @@ bool TConvertEngine::AfterSpecialTag(std::string_view name, std::uint64_t hash) 
     // Nested elements count; the outermost one's bytes stay in use.
     if (preDepth_++ == 0) preBreak_ = value;
     opens = true;
-  } else if (preDepth_ > 0 && !name.empty() && name.front() == '/' &&
-             PreTags.Lookup(name.substr(1), HashName(name.substr(1)), value)) {
+  } else if (preDepth_ > 0 && ClosesPre(name)) {
     --preDepth_;
   }
   if (SkipTags.Lookup(name, hash, value)) {
@@ -357,8 +358,24 @@ void TConvertEngine::SpecialTag(std::size_t length, std::uint64_t hash, std::siz
       special = MayBeSpecial(hash);
     }
     if (terminator != '>') SkipPast('>');
-    if (!special) return;
+    if (!special) {
+      if (preDepth_ > 0 && ClosesPre(std::string_view(name_.data(), std::min(length, tagKeep))))
+        --preDepth_;
+      return;
+    }
   }
+}
+
+// The closing tag of a [PRE] element ends it as "</" + a [SKIP] name ends
+// that element: the name alone or followed by '/', a tab or a form feed (a
+// space, CR, LF and '>' end the tag name before these; the scan loop collects
+// the others into it). A name longer than what is kept holds the byte after
+// any [PRE] name, so its first bytes decide.
+bool TConvertEngine::ClosesPre(std::string_view name) const {
+  if (name.empty() || name.front() != '/') return false;
+  const std::string_view element = name.substr(1, name.find_first_of("/\t\f", 1) - 1);
+  std::string_view value;
+  return PreTags.Lookup(element, HashName(element), value);
 }
 
 void TConvertEngine::CopyPreText() { CopyMarkupText<true>(); }
@@ -476,7 +493,10 @@ void TConvertEngine::ConvertMarkup() {
         special = special_ && MayBeSpecial(hash);
       }
       if (terminator != '>') SkipPast('>');
-      if (special) SpecialTag(name.length, hash, tagKeep);
+      if (special)
+        SpecialTag(name.length, hash, tagKeep);
+      else if (preDepth_ > 0 && ClosesPre(std::string_view(name_.data(), std::min(name.length, tagKeep))))
+        --preDepth_;  // "</pre/>", "</pre" + tab + ">": names no filter holds
     } else if (c == '&') {
       Name name;
       unsigned char terminator = CollectName(kEntityEnd, symbolKeep, name);

@@ -130,8 +130,11 @@ class TConvertEngine {
   // (skipPattern_ is then ready), otherwise drops a line break that directly
   // follows a [PRE] opening tag.
   bool AfterSpecialTag(std::string_view name, std::uint64_t hash);
+  // True when the tag `name` (as collected, upper-cased) closes a [PRE]
+  // element.
+  bool ClosesPre(std::string_view name) const;
   // Drops the bytes up to and including the next skipPattern_ (any letter
-  // case) followed by one of '>', 32, 9, 13, 10, '/'; returns that byte.
+  // case) followed by one of '>', '/', 32, 9, 13, 10, 12; returns that byte.
   unsigned char SkipElement();
   void DropLineBreak();
   // A line break of the text inside a [PRE] element: its bytes; CR LF is one.

@@ -65,7 +65,9 @@ ORVELLO_EXPORT int OrvelloModuleAbi(void) { return ORVELLO_MODULE_ABI; }
 
 ORVELLO_EXPORT int OrvelloRunWindowRoad(int* argc, char** argv) {
   // The window's conversions run on this module's copy of the file system,
-  // so the stop signals must clean up through this copy.
+  // so the stop signals must clean up through this copy. The toolkit's
+  // threads take stop signals too; the file system hands each one to the
+  // thread that converts (see platform/posix/PosixFileSystem.cpp).
   platform::DeleteHeldFileOnStopSignals();
   try {
     // The window road's main routine: the one file system of the run.

@@ -228,6 +228,9 @@ const std::vector<ScanCase>& SkipPreCases() {
       {"<script>x</script\r\n>z", "{script}{/script}z"},
       {"<script>x</script/>z", "{script}z"},       // the closing tag is "/SCRIPT/"
       {"<script>x</script\ty>z", "{script}z"},     // ... and "/SCRIPT\tY"
+      {"<script>x</script\f>z", "{script}z"},      // ... and "/SCRIPT\f"
+      {"<script>x</script\fy>z", "{script}z"},
+      {"<script>x</script-y>z</script>w", "{script}{/script}w"},  // '-' is no end
       {"<script>a<</script>b", "{script}{/script}b"},
       {"<script><!-- </script> -->x", "{script}{/script} -->x"},
       {"<!-- <script> -->x</script>y", "x{/script}y"},
@@ -256,6 +259,16 @@ const std::vector<ScanCase>& SkipPreCases() {
       {"<pre>a</pre\n>b\nc", "{pre}a{/pre}b c"},
       {"<PRE>a\n</Pre>b\n", "{pre}a{nl}{/pre}b "},
       {"<xmp>a\nb</xmp>c\nd", "a{x}bc d"},
+      // The closing tag ends the element as it ends a [SKIP] one: the name,
+      // then '>', '/' or a blank (space, tab, CR, LF, form feed).
+      {"<pre>a</pre/>b\nc", "{pre}ab c"},
+      {"<pre>a</pre\t>b\nc", "{pre}ab c"},
+      {"<pre>a</pre\f>b\nc", "{pre}ab c"},
+      {"<pre>a</pre\tclass=x>b\nc", "{pre}ab c"},
+      {"<pre>a</pre/" + std::string(100, 'y') + ">b\nc", "{pre}ab c"},
+      {"<pre>a</pre >b\nc", "{pre}a{/pre}b c"},
+      {"<pre>a</pres>b\nc</pre>d\ne", "{pre}ab{nl}c{/pre}d e"},
+      {"<pre>a</pre-x>b\nc", "{pre}ab{nl}c"},
       // Nested elements: the outermost one's bytes, until the last closes.
       {"<pre>a<pre>\nb</pre>c\nd</pre>e\nf", "{pre}a{pre}b{/pre}c{nl}d{/pre}e f"},
       {"<pre>a<xmp>b\nc</xmp>d\ne</pre>f\n", "{pre}ab{nl}cd{nl}e{/pre}f "},
@@ -268,6 +281,7 @@ const std::vector<ScanCase>& SkipPreCases() {
       {"<pre", ""},  // a tag name cut off by the end goes, as ever
       // Both.
       {"<pre>a<script>\n</script>\nb</pre>", "{pre}a{script}{/script}{nl}b{/pre}"},
+      {"<pre>a<script>x</script\f>\n</pre/>\nb", "{pre}a{script}{nl} b"},
       // Block boundaries: "</script" ends the first block, its '>' begins the second...
       {padTo("<script>", 16384 - 8) + "</script>z", "{script}{/script}z"},
       {padTo("<script>", 16384 - 2) + "</script>z", "{script}{/script}z"},

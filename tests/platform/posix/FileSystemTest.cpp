@@ -7,6 +7,7 @@
 
 #include "converter/core/engine.h"
 #include "platform/FileSystem.h"
+#include "tests/support/FaultFileSystem.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -93,6 +94,58 @@ TEST_F(HeldFileTest, AConversionIntoAHeldFileFailsAndDeletesNothing) {
   other.reset();
   EXPECT_EQ(ConvertFile(dir / "in.htm", out, cmMarkup, fs), out);
   EXPECT_EQ(ReadFile(out), "text\r\n");
+}
+
+// A destination with a second name (a hard link): a failed run empties the
+// file before it deletes its own name, so that the other name keeps no
+// partial text. The old content is gone too: the run was told to replace it.
+TEST_F(HeldFileTest, AFailedRunLeavesNoPartialTextUnderAnotherName) {
+  struct Case {
+    const char* what;
+    int failWrite;
+    int shortWrite;
+    bool failClose;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"second write fails", 2, 0, false, "Can't write destination file!"},
+      {"short final write", 0, 2, false, "Can't write destination file!"},
+      {"close fails", 0, 0, true, "Can't close destination file!"},
+  };
+  WriteFile(dir / "in.htm", std::string(20000, 'x'));  // a first piece, then the rest
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(out, "old content");
+    std::filesystem::create_hard_link(out, dir / "hard.txt");
+    testing_support::FaultFileSystem faulty(fs);
+    faulty.faults.failWriteNumber = c.failWrite;
+    faulty.faults.shortWriteNumber = c.shortWrite;
+    faulty.faults.failOutputClose = c.failClose;
+    try {
+      ConvertFile(dir / "in.htm", out, cmMarkup, faulty);
+      ADD_FAILURE() << "the conversion succeeded";
+    } catch (const ENotValid& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(ReadFile(dir / "hard.txt"), "");
+    std::filesystem::remove(dir / "hard.txt");
+  }
+}
+
+// The same for a file created while another is held (the stop signals watch
+// one file at a time): its name is opened again to empty it.
+TEST_F(HeldFileTest, DeletingASecondHeldFileEmptiesItsOtherNames) {
+  auto first = fs.Create(dir / "first.txt");
+  ASSERT_TRUE(first);
+  auto second = fs.Create(out);
+  ASSERT_TRUE(second);
+  Write(*second, "partial text");
+  std::filesystem::create_hard_link(out, dir / "hard.txt");
+
+  EXPECT_TRUE(fs.DeleteCreated(out, second->Id()));
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(ReadFile(dir / "hard.txt"), "");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +64,15 @@ bool WaitFor(pid_t pid, Done done) {
 std::size_t SizeOf(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+}
+
+// The state letter of process `pid` ('R' running, 'S' asleep...), or 0.
+char StateOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
 }
 
 class EntryStop : public ::testing::Test {
@@ -146,6 +156,19 @@ class EntryStop : public ::testing::Test {
     return status;
   }
 
+  // Waits for the slow run, but not longer than `limit`: its wait status, or
+  // -1 when it still runs (TearDown kills it).
+  int WaitForRunWithin(std::chrono::seconds limit) {
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > giveUp) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pid_ = 0;
+    return status;
+  }
+
   // Runs the program to its end: its exit code and standard error.
   std::pair<int, std::string> Run(const std::vector<std::string>& args) {
     const pid_t pid = Start(args, "run.err");
@@ -205,6 +228,49 @@ TEST_P(EntryStopSignal, LeavesAFileThatTookTheDestinationsPlace) {
 
   EXPECT_EQ(ShellStatus(status), 128 + signal);
   EXPECT_EQ(ReadFile(work / "out.txt"), "someone else's");
+}
+
+// A destination with another name (a hard link): the run empties the file
+// before it deletes its own name, so the other name keeps no partial text
+// (nor the old content: the run was told to replace the file).
+TEST_P(EntryStopSignal, AnotherNameOfTheDestinationKeepsNoPartialText) {
+  const int signal = GetParam();
+  WriteFile(work / "out.txt", "old content");
+  fs::create_hard_link(work / "out.txt", work / "other.txt");
+  StartSlowRun("out.txt");
+
+  ASSERT_EQ(::kill(pid_, signal), 0);
+  const int status = WaitForRun();
+
+  EXPECT_EQ(ShellStatus(status), 128 + signal);
+  EXPECT_FALSE(fs::exists(work / "out.txt"));
+  EXPECT_TRUE(fs::exists(work / "other.txt"));
+  EXPECT_EQ(SizeOf(work / "other.txt"), 0u);
+}
+
+// A destination whose open waits: a named pipe that nobody reads. The signal
+// ends the run there, and the pipe stays.
+TEST_P(EntryStopSignal, StopsARunWaitingForItsDestinationToOpen) {
+  const int signal = GetParam();
+  ASSERT_EQ(::mkfifo((work / "out.fifo").c_str(), 0600), 0);
+  pid_ = Start({"slow.html", "out.fifo"}, "slow.err");
+  ASSERT_GT(pid_, 0);
+  const std::string pipe = work / "slow.html";
+  // The source open: the run goes on to the destination and waits there,
+  // asleep.
+  ASSERT_TRUE(WaitFor(pid_, [&] {
+    feed_ = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    return feed_ >= 0;
+  })) << "the program never opened its source";
+  ASSERT_TRUE(WaitFor(pid_, [&] { return StateOf(pid_) == 'S'; })) << "the run never waited";
+
+  ASSERT_EQ(::kill(pid_, signal), 0);
+  const int status = WaitForRunWithin(std::chrono::seconds(10));
+
+  ASSERT_NE(status, -1) << "the run did not stop";
+  EXPECT_EQ(ShellStatus(status), 128 + signal);
+  EXPECT_TRUE(fs::is_fifo(work / "out.fifo"));
+  EXPECT_EQ(ReadFile(capture / "slow.err"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EntryStopSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
