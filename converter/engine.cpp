@@ -62,14 +62,15 @@ std::string FindIn(const INIArray& table, std::string_view Key) {
 
 }  // namespace
 
-std::string FindTag(std::string_view Key) { return FindIn(Tags, Key); }
+std::string FindTag(const Tables& tables, std::string_view Key) { return FindIn(tables.Tags, Key); }
 
-std::string FindSymbol(std::string_view Key) { return FindIn(Symbols, Key); }
+std::string FindSymbol(const Tables& tables, std::string_view Key) { return FindIn(tables.Symbols, Key); }
 
 std::string_view PathExtension(std::string_view path) { return platform::ExtensionOf(path); }
 
-TConvertEngine::TConvertEngine(platform::InputFile& src, platform::OutputFile& dst)
-    : src_(src), dst_(dst), InBuf(new char[BufferSize]), OutBuf(new char[BufferSize]) {}
+TConvertEngine::TConvertEngine(const Tables& tables, platform::InputFile& src, platform::OutputFile& dst)
+    : tables_(tables),
+      src_(src), dst_(dst), InBuf(new char[BufferSize]), OutBuf(new char[BufferSize]) {}
 
 void TConvertEngine::ReadFirstBlock() {
   std::size_t got = 0;
@@ -284,33 +285,36 @@ void TConvertEngine::SkipPast(char c) {
 }
 
 void TConvertEngine::PrepareSpecialTags() {
-  special_ = SkipTags.Count() > 0 || PreTags.Count() > 0;
+  const INIArray& skipTags = tables_.SkipTags;
+  const INIArray& preTags = tables_.PreTags;
+  special_ = skipTags.Count() > 0 || preTags.Count() > 0;
   auto mark = [this](std::string_view name) {
     const std::uint64_t hash = HashName(name);
     specialFilter_[hash >> 60] |= std::uint64_t{1} << ((hash >> 54) & 63);
   };
-  for (const INIItem& item : SkipTags) mark(item.Name);
-  for (const INIItem& item : PreTags) {
+  for (const INIArray::Entry item : skipTags) mark(item.Name);
+  for (const INIArray::Entry item : preTags) {
     mark(item.Name);
-    mark("/" + item.Name);
+    mark("/" + std::string(item.Name));
   }
   // Room for the longest pattern, so that skipping allocates nothing.
-  skipPattern_.reserve(SkipTags.MaxNameLength() + 2);
-  skipBorder_.reserve(SkipTags.MaxNameLength() + 3);
+  skipPattern_.reserve(skipTags.MaxNameLength() + 2);
+  skipBorder_.reserve(skipTags.MaxNameLength() + 3);
 }
 
 bool TConvertEngine::AfterSpecialTag(std::string_view name, std::uint64_t hash) {
+  const INIArray& preTags = tables_.PreTags;
   bool opens = false;
   std::string_view value;
-  if (PreTags.Lookup(name, hash, value)) {
+  if (preTags.Lookup(name, hash, value)) {
     // Nested elements count; the outermost one's bytes stay in use.
     if (preDepth_++ == 0) preBreak_ = value;
     opens = true;
   } else if (preDepth_ > 0 && !name.empty() && name.front() == '/' &&
-             PreTags.Lookup(name.substr(1), HashName(name.substr(1)), value)) {
+             preTags.Lookup(name.substr(1), HashName(name.substr(1)), value)) {
     --preDepth_;
   }
-  if (SkipTags.Lookup(name, hash, value)) {
+  if (tables_.SkipTags.Lookup(name, hash, value)) {
     skipPattern_.assign("</");
     skipPattern_.append(name);
     // Knuth-Morris-Pratt: where a partial match goes on after a mismatch,
@@ -353,7 +357,7 @@ void TConvertEngine::SpecialTag(std::size_t length, std::uint64_t hash, std::siz
     if (name.length <= tagKeep) {
       hash = NameHash(name);
       std::string_view value;
-      if (Tags.Lookup(std::string_view(name_.data(), name.length), hash, value)) WriteText(value);
+      if (tables_.Tags.Lookup(std::string_view(name_.data(), name.length), hash, value)) WriteText(value);
       special = MayBeSpecial(hash);
     }
     if (terminator != '>') SkipPast('>');
@@ -422,10 +426,14 @@ void TConvertEngine::ConvertMarkup() {
   // (a longer name cannot match), and enough to tell "!--" apart. The names
   // of [SKIP] and [PRE] count too, and the closing tag of a [PRE] name ("/"
   // + name).
-  const std::size_t preCloseLength = PreTags.Count() > 0 ? PreTags.MaxNameLength() + 1 : 0;
+  const INIArray& tags = tables_.Tags;
+  const INIArray& symbols = tables_.Symbols;
+  const INIArray& skipTags = tables_.SkipTags;
+  const INIArray& preTags = tables_.PreTags;
+  const std::size_t preCloseLength = preTags.Count() > 0 ? preTags.MaxNameLength() + 1 : 0;
   const std::size_t tagKeep =
-      std::max({Tags.MaxNameLength(), SkipTags.MaxNameLength(), preCloseLength, std::size_t{3}}) + 1;
-  const std::size_t symbolKeep = Symbols.MaxNameLength() + 1;
+      std::max({tags.MaxNameLength(), skipTags.MaxNameLength(), preCloseLength, std::size_t{3}}) + 1;
+  const std::size_t symbolKeep = symbols.MaxNameLength() + 1;
   name_.assign(std::max(tagKeep, symbolKeep), '\0');
   PrepareSpecialTags();
 
@@ -472,7 +480,7 @@ void TConvertEngine::ConvertMarkup() {
         }
         hash = NameHash(name);
         std::string_view value;
-        if (Tags.Lookup(text, hash, value)) WriteText(value);
+        if (tags.Lookup(text, hash, value)) WriteText(value);
         special = special_ && MayBeSpecial(hash);
       }
       if (terminator != '>') SkipPast('>');
@@ -482,7 +490,7 @@ void TConvertEngine::ConvertMarkup() {
       unsigned char terminator = CollectName(kEntityEnd, symbolKeep, name);
       if (name.length <= symbolKeep) {
         std::string_view value;
-        if (Symbols.Lookup(std::string_view(name_.data(), name.length), NameHash(name), value))
+        if (symbols.Lookup(std::string_view(name_.data(), name.length), NameHash(name), value))
           WriteText(value);
       }
       if (terminator != ';') WriteByte(terminator);
@@ -493,7 +501,7 @@ void TConvertEngine::ConvertMarkup() {
 }
 
 std::string ConvertFile(const std::string& Source, const std::string& Dest, TConvertMode Mode,
-                        platform::FileSystem& fs) {
+                        const Tables& tables, platform::FileSystem& fs) {
   std::optional<ENotValid> error;  // the first failure
   std::exception_ptr foreign;      // an error of another kind, passed on
   std::unique_ptr<platform::InputFile> src;
@@ -505,7 +513,7 @@ std::string ConvertFile(const std::string& Source, const std::string& Dest, TCon
     dst = fs.Create(Dest);
     if (!dst) throw ENotValid("Can't create destination file!");
 
-    TConvertEngine engine(*src, *dst);
+    TConvertEngine engine(tables, *src, *dst);
     engine.ReadFirstBlock();
     bool markup = Mode == cmMarkup;
     if (Mode == cmByExtension) {

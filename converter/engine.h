@@ -1,7 +1,7 @@
 // The conversion engine: one source file into one destination file.
 //
 // The markup scan drops comments, and every tag or character entity that the
-// tables Tags and Symbols do not name; it writes the configured bytes in place
+// tables Tags and Symbols of the configuration do not name; it writes the configured bytes in place
 // of the others and turns line breaks and tabs into blanks. The plain copy only
 // normalises a few control bytes. A non-empty output ends with CR LF.
 #pragma once
@@ -39,13 +39,14 @@ inline constexpr int FlushLimit = 16374;
 //   "Can't close destination file!".
 // Errors of other kinds (out of memory) pass unchanged, after both files are
 // closed and the created destination is deleted.
+// The names are looked up in `tables`, which the call only reads.
 std::string ConvertFile(const std::string& Source, const std::string& Dest, TConvertMode Mode,
-                        platform::FileSystem& fs);
+                        const Tables& tables, platform::FileSystem& fs);
 
-// The table lookups: the Value of the first entry whose Name equals the
-// upper-cased key, or the empty text.
-std::string FindTag(std::string_view Key);
-std::string FindSymbol(std::string_view Key);
+// The table lookups: the Value of the first entry of tables.Tags (or
+// tables.Symbols) whose Name equals the upper-cased key, or the empty text.
+std::string FindTag(const Tables& tables, std::string_view Key);
+std::string FindSymbol(const Tables& tables, std::string_view Key);
 
 // The extension of `path`: from its last '.' to the end, provided no '\', '/'
 // or ':' follows that dot; otherwise empty.
@@ -55,7 +56,7 @@ std::string_view PathExtension(std::string_view path);
 // ConvertFile drives it.
 class TConvertEngine {
  public:
-  TConvertEngine(platform::InputFile& src, platform::OutputFile& dst);
+  TConvertEngine(const Tables& tables, platform::InputFile& src, platform::OutputFile& dst);
 
   // Reads the first block (ConvertFile's step before the conversion).
   void ReadFirstBlock();
@@ -137,6 +138,7 @@ class TConvertEngine {
   // A line break of the text inside a [PRE] element: its bytes; CR LF is one.
   void LineBreakInPre(unsigned char c);
 
+  const Tables& tables_;
   platform::InputFile& src_;
   platform::OutputFile& dst_;
   int InCount = 0;
@@ -146,7 +148,7 @@ class TConvertEngine {
   std::unique_ptr<char[]> OutBuf;
   std::string name_;  // the bytes of the name being collected, upper-cased
 
-  bool special_ = false;  // SkipTags or PreTags has an entry
+  bool special_ = false;  // tables_.SkipTags or tables_.PreTags has an entry
   std::array<std::uint64_t, 16> specialFilter_{};  // bits of the hashes of their names
   std::uint64_t preDepth_ = 0;                     // [PRE] elements open
   std::string_view preBreak_;                      // what a line break writes in them

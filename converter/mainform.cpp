@@ -83,8 +83,8 @@ constexpr char kSameFileHint[] = "Source and destination files must not be same!
 
 }  // namespace
 
-TMainForm::TMainForm(std::string configPath, platform::FileSystem& fs, QWidget* parent)
-    : TForm(parent), configPath_(std::move(configPath)), fs_(fs) {
+TMainForm::TMainForm(std::string configPath, Tables& tables, platform::FileSystem& fs, QWidget* parent)
+    : TForm(parent), configPath_(std::move(configPath)), tables_(tables), fs_(fs) {
   setObjectName("MainForm");
   setWindowTitle(OrvelloTitle);
   // Sizeable; system menu and minimise, no maximise.
@@ -167,7 +167,7 @@ TMainForm::TMainForm(std::string configPath, platform::FileSystem& fs, QWidget* 
   Guarded([this] { FormCreate(this); });
 }
 
-void TMainForm::FormCreate(QObject*) { LoadINIFile(configPath_, fs_); }
+void TMainForm::FormCreate(QObject*) { LoadINIFile(configPath_, tables_, fs_); }
 
 void TMainForm::BrowseSourClick(QObject*) {
   if (OpenFileDialog->Execute()) edFileSour->setText(OpenFileDialog->FileName());
@@ -179,7 +179,7 @@ void TMainForm::BrowseDestClick(QObject*) {
 
 void TMainForm::StartClick(QObject*) {
   QtRunFace face;
-  StartRun(ToAnsi(edFileSour->text()), ToAnsi(edFileDest->text()), fs_, face);
+  StartRun(ToAnsi(edFileSour->text()), ToAnsi(edFileDest->text()), tables_, fs_, face);
 }
 
 void TMainForm::bShowINIClick(QObject*) {

@@ -12,7 +12,7 @@ using platform::akTop;
 
 TfShowConfig* fShowConfig = nullptr;
 
-TfShowConfig::TfShowConfig(QWidget* parent) : TForm(parent) {
+TfShowConfig::TfShowConfig(const Tables& tables, QWidget* parent) : TForm(parent), tables_(tables) {
   setObjectName("fShowConfig");
   setWindowTitle("Show Configuration");
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -64,8 +64,8 @@ void TfShowConfig::List(const std::vector<std::string>& lines) {
   mmConfig->ensureCursorVisible();
 }
 
-void TfShowConfig::bTagsClick(QObject*) { List(TagsListing()); }
+void TfShowConfig::bTagsClick(QObject*) { List(TagsListing(tables_)); }
 
-void TfShowConfig::bSymbolsClick(QObject*) { List(ConfigListing(Symbols)); }
+void TfShowConfig::bSymbolsClick(QObject*) { List(ConfigListing(tables_.Symbols)); }
 
 void TfShowConfig::bCloseClick(QObject*) { done(platform::mrCancel); }

@@ -27,29 +27,21 @@ using testing_support::WriteFile;
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Tags.Clear();
-    Symbols.Clear();
-    Tags.Add({"BR", "\r\n"});
-    Tags.Add({"/BR", "{/br}"});
-    Tags.Add({"BR/", "{br/}"});
-    Tags.Add({"B", "{b}"});
-    Tags.Add({"B", "{second b}"});
-    Tags.Add({"!--X--", "{!--x--}"});
-    Tags.Add({"0", "{0}"});
-    Tags.Add({"\x80", "{80}"});
-    Tags.Add({"", "{empty}"});
-    Symbols.Add({"AMP", "&"});
-    Symbols.Add({"T", "{T}"});
-    Symbols.Add({"<B", "{<B}"});
-    Symbols.Add({"\xC0", "{cyr a}"});
-    Symbols.Add({"\xA8", "{cyr yo}"});
-    Symbols.Add({"NUL", std::string(1, '\0')});
-  }
-  void TearDown() override {
-    Tags.Clear();
-    Symbols.Clear();
-    SkipTags.Clear();
-    PreTags.Clear();
+    tables_.Tags.Add({"BR", "\r\n"});
+    tables_.Tags.Add({"/BR", "{/br}"});
+    tables_.Tags.Add({"BR/", "{br/}"});
+    tables_.Tags.Add({"B", "{b}"});
+    tables_.Tags.Add({"B", "{second b}"});
+    tables_.Tags.Add({"!--X--", "{!--x--}"});
+    tables_.Tags.Add({"0", "{0}"});
+    tables_.Tags.Add({"\x80", "{80}"});
+    tables_.Tags.Add({"", "{empty}"});
+    tables_.Symbols.Add({"AMP", "&"});
+    tables_.Symbols.Add({"T", "{T}"});
+    tables_.Symbols.Add({"<B", "{<B}"});
+    tables_.Symbols.Add({"\xC0", "{cyr a}"});
+    tables_.Symbols.Add({"\xA8", "{cyr yo}"});
+    tables_.Symbols.Add({"NUL", std::string(1, '\0')});
   }
 
   // Converts `source` and returns the destination's bytes, or "error: ...".
@@ -58,7 +50,7 @@ class EngineTest : public ::testing::Test {
     WriteFile(dir_ / name, source);
     try {
       std::string dest = dir_ / "out.txt";
-      EXPECT_EQ(ConvertFile(dir_ / name, dest, mode, fs), dest);
+      EXPECT_EQ(ConvertFile(dir_ / name, dest, mode, tables_, fs), dest);
       return ReadFile(dest);
     } catch (const ENotValid& e) {
       return std::string("error: ") + e.what();
@@ -69,6 +61,7 @@ class EngineTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  Tables tables_;
 };
 
 struct ScanCase {
@@ -117,7 +110,7 @@ const std::vector<ScanCase>& MarkupCases() {
       {"<<b>", "<{b}"},
       {"<<<b>", "<<{b}"},
       {"a<<", "a<"},
-      // Tags.
+      // tables_.Tags.
       {"<br><BR><Br>", "\r\n\r\n\r\n"},
       {"</br>", "{/br}"},
       {"<br/>", "{br/}"},
@@ -199,17 +192,17 @@ class SkipPreTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    Tags.Add({"SCRIPT", "{script}"});
-    Tags.Add({"/SCRIPT", "{/script}"});
-    Tags.Add({"PRE", "{pre}"});
-    Tags.Add({"/PRE", "{/pre}"});
-    SkipTags.Add({"SCRIPT", "values are ignored"});
-    SkipTags.Add({"STYLE", ""});
-    SkipTags.Add({"A</A", ""});  // closing patterns that overlap themselves
-    SkipTags.Add({"A</B", ""});
-    PreTags.Add({"PRE", "{nl}"});
-    PreTags.Add({"XMP", "{x}"});
-    PreTags.Add({"PRE", "{second}"});
+    tables_.Tags.Add({"SCRIPT", "{script}"});
+    tables_.Tags.Add({"/SCRIPT", "{/script}"});
+    tables_.Tags.Add({"PRE", "{pre}"});
+    tables_.Tags.Add({"/PRE", "{/pre}"});
+    tables_.SkipTags.Add({"SCRIPT", "values are ignored"});
+    tables_.SkipTags.Add({"STYLE", ""});
+    tables_.SkipTags.Add({"A</A", ""});  // closing patterns that overlap themselves
+    tables_.SkipTags.Add({"A</B", ""});
+    tables_.PreTags.Add({"PRE", "{nl}"});
+    tables_.PreTags.Add({"XMP", "{x}"});
+    tables_.PreTags.Add({"PRE", "{second}"});
   }
 };
 
@@ -294,8 +287,8 @@ TEST_F(SkipPreTest, ScanDoesNotDependOnBlockBoundaries) {
 
 // Without the sections the same sources convert as any tag does.
 TEST_F(SkipPreTest, EmptySectionsChangeNothing) {
-  SkipTags.Clear();
-  PreTags.Clear();
+  tables_.SkipTags = INIArray();
+  tables_.PreTags = INIArray();
   EXPECT_EQ(Convert("<script>a\r\nb</script>"), Out("{script}a  b{/script}"));
   EXPECT_EQ(Convert("<pre>\na\tb</pre>"), Out("{pre} a b{/pre}"));
 }
@@ -313,9 +306,8 @@ TEST_F(SkipPreTest, LongSkippedContent) {
 // The default configuration drops scripts and styles and keeps the lines of
 // preformatted text.
 TEST_F(EngineTest, DefaultConfigurationGivesTextWorthReading) {
-  Tags.Clear();
-  Symbols.Clear();
-  LoadINIFile(ORV_DEFAULT_INI, platform::RealFileSystem());
+  tables_ = Tables();
+  LoadINIFile(ORV_DEFAULT_INI, tables_, platform::RealFileSystem());
   EXPECT_EQ(Convert("<html><head><title>T</title><style>p { color: red }</style>"
                     "<script>if (a < b) x = \"</scripts>\";</SCRIPT></head>"
                     "<body><p>Hello &amp; bye</p><pre>\nline 1\r\n\tline 2\n</pre>after\nall"
@@ -377,14 +369,13 @@ TEST(NameHash, HashingAsTheBytesArriveGivesTheHashOfTheWholeName) {
 }
 
 TEST_F(EngineTest, LookupsUpperCaseTheKeyAndTheFirstEntryWins) {
-  EXPECT_EQ(FindTag("br"), "\r\n");
-  EXPECT_EQ(FindTag("b"), "{b}");
-  EXPECT_EQ(FindTag(""), "{empty}");
-  EXPECT_EQ(FindTag("nope"), "");
-  EXPECT_EQ(FindSymbol("\xE0"), "{cyr a}");
-  EXPECT_EQ(FindSymbol(""), "");
-  Tags.Clear();
-  EXPECT_EQ(FindTag(""), "");
+  EXPECT_EQ(FindTag(tables_, "br"), "\r\n");
+  EXPECT_EQ(FindTag(tables_, "b"), "{b}");
+  EXPECT_EQ(FindTag(tables_, ""), "{empty}");
+  EXPECT_EQ(FindTag(tables_, "nope"), "");
+  EXPECT_EQ(FindSymbol(tables_, "\xE0"), "{cyr a}");
+  EXPECT_EQ(FindSymbol(tables_, ""), "");
+  EXPECT_EQ(FindTag(Tables(), ""), "");
 }
 
 // Output goes out in pieces of exactly FlushLimit bytes, then the last piece,
@@ -409,7 +400,7 @@ TEST_F(EngineTest, WritePattern) {
 
 // A write pattern that must survive a tag's replacement straddling the flush point.
 TEST_F(EngineTest, ReplacementAcrossTheFlushPointIsWrittenWhole) {
-  Tags.Add({"LONG", std::string(100, 'r')});
+  tables_.Tags.Add({"LONG", std::string(100, 'r')});
   std::string source = std::string(16330, 'x') + "<long>" + std::string(10, 'y');
   FaultFileSystem fs(platform::RealFileSystem());
   std::string out = Convert(source, cmMarkup, fs);
@@ -488,7 +479,7 @@ TEST_F(EngineTest, FailuresBeforeTheCreateLeaveAnExistingDestinationAlone) {
     FaultFileSystem fs(platform::RealFileSystem());
     fs.faults = row.faults;
     try {
-      ConvertFile(row.source, dest, cmMarkup, fs);
+      ConvertFile(row.source, dest, cmMarkup, tables_, fs);
       ADD_FAILURE() << row.name;
     } catch (const ENotValid& e) {
       EXPECT_STREQ(e.what(), row.error.c_str()) << row.name;
@@ -497,7 +488,7 @@ TEST_F(EngineTest, FailuresBeforeTheCreateLeaveAnExistingDestinationAlone) {
   }
   // A destination that cannot be created (its folder does not exist).
   try {
-    ConvertFile(dir_ / "in.htm", dir_ / "no/such/folder.txt", cmMarkup, platform::RealFileSystem());
+    ConvertFile(dir_ / "in.htm", dir_ / "no/such/folder.txt", cmMarkup, tables_, platform::RealFileSystem());
     ADD_FAILURE();
   } catch (const ENotValid& e) {
     EXPECT_STREQ(e.what(), "Can't create destination file!");
@@ -520,7 +511,7 @@ TEST_F(EngineTest, FailureNeverDeletesADevice) {
     GTEST_SKIP() << "cannot make a device node here (needs CAP_MKNOD)";
   WriteFile(dir_ / "in.htm", "text");
   try {
-    ConvertFile(dir_ / "in.htm", full, cmMarkup, platform::RealFileSystem());
+    ConvertFile(dir_ / "in.htm", full, cmMarkup, tables_, platform::RealFileSystem());
     ADD_FAILURE() << "writing to a full device succeeded";
   } catch (const ENotValid& e) {
     EXPECT_STREQ(e.what(), "Can't write destination file!");
@@ -545,7 +536,7 @@ TEST_F(EngineTest, ReadOnlySourceConverts) {
     if (c == '\t') c = ' ';
     if (c == '\n' || c == '\x1a') c = '\r';
   }
-  EXPECT_EQ(ConvertFile(self, dir_ / "out.txt", cmPlain, platform::RealFileSystem()), dir_ / "out.txt");
+  EXPECT_EQ(ConvertFile(self, dir_ / "out.txt", cmPlain, tables_, platform::RealFileSystem()), dir_ / "out.txt");
   EXPECT_TRUE(ReadFile(dir_ / "out.txt") == expected + "\r\n") << "the copy differs";
 }
 #endif  // device nodes and busy program files are POSIX matters
