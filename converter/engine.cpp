@@ -5,7 +5,10 @@
 #include <exception>
 #include <optional>
 
-#ifdef __SSE2__
+// The block paths use SSE2 (always there on x86-64); ORV_PORTABLE_SCAN
+// builds the byte-at-a-time paths alone, which tests hold to the same results.
+#if defined(__SSE2__) && !defined(ORV_PORTABLE_SCAN)
+#define ORV_SCAN_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -148,7 +151,7 @@ void TConvertEngine::CopyPlainText() {
   const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf.get());
   const unsigned char* p = in + InPos;
   const unsigned char* end = in + InCount;
-#ifdef __SSE2__
+#ifdef ORV_SCAN_SSE2
   const __m128i tab = _mm_set1_epi8(9), lf = _mm_set1_epi8(10), eof = _mm_set1_epi8(26);
   const __m128i blank = _mm_set1_epi8(32), cr = _mm_set1_epi8(13);
   while (end - p >= 16 && OutCount <= FlushLimit - 16) {
@@ -178,7 +181,7 @@ template <bool KeepBreaks>
   const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf.get());
   const unsigned char* p = in + InPos;
   const unsigned char* end = in + InCount;
-#ifdef __SSE2__
+#ifdef ORV_SCAN_SSE2
   // Sixteen bytes at a time: find the first byte that ends the text, turn
   // the line breaks and tabs into blanks, and take the bytes before the stop.
   const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), eof = _mm_set1_epi8(26);
@@ -227,9 +230,51 @@ template <bool KeepBreaks>
   InPos = static_cast<int>(p - in);
 }
 
-[[gnu::always_inline]] inline unsigned char TConvertEngine::CollectName(const ByteSet& terminators, std::size_t keep,
-                                          Name& name) {
+#ifdef ORV_SCAN_SSE2
+namespace {
+
+// UpperChar on sixteen bytes: a-z and 0xE0-0xFF lose 0x20, 0xB8 loses 0x10.
+inline __m128i UpperBlock(__m128i v) {
+  const __m128i fromA = _mm_sub_epi8(v, _mm_set1_epi8('a'));
+  const __m128i latin = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
+  const __m128i cyrillic = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(0xE0))), v);
+  const __m128i yo = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xB8)));
+  const __m128i less = _mm_or_si128(_mm_and_si128(_mm_or_si128(latin, cyrillic), _mm_set1_epi8(0x20)),
+                                    _mm_and_si128(yo, _mm_set1_epi8(0x10)));
+  return _mm_sub_epi8(v, less);
+}
+
+}  // namespace
+#endif
+
+template <bool Tag>
+[[gnu::always_inline]] inline unsigned char TConvertEngine::CollectName(std::size_t keep, std::size_t& length) {
+  constexpr const ByteSet& terminators = Tag ? kTagEnd : kEntityEnd;
   char* bytes = name_.data();
+#ifdef ORV_SCAN_SSE2
+  if (length == 0 && InCount - InPos >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(InBuf.get() + InPos));
+    __m128i ends;
+    if constexpr (Tag)
+      ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(32)), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
+                          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(10)), _mm_cmpeq_epi8(v, _mm_set1_epi8(13))));
+    else
+      ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(';')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
+                          _mm_cmpeq_epi8(v, _mm_set1_epi8(32)));
+    // name_ has room for sixteen bytes whatever `keep` is; bytes stored past
+    // the name's end or past `keep` are never looked at.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), UpperBlock(v));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if (mask != 0) {
+      const int at = __builtin_ctz(mask);
+      length = static_cast<std::size_t>(at);
+      InPos += at + 1;
+      return static_cast<unsigned char>(InBuf[InPos - 1]);
+    }
+    length = 16;
+    InPos += 16;
+  }
+#endif
   for (;;) {
     const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf.get());
     const unsigned char* p = in + InPos;
@@ -240,8 +285,8 @@ template <bool KeepBreaks>
         InPos = static_cast<int>(p - in);
         return c;
       }
-      if (name.length < keep) AddNameByte(bytes, name, kUpperCase[c]);
-      ++name.length;
+      if (length < keep) bytes[length] = static_cast<char>(kUpperCase[c]);
+      ++length;
     }
     InPos = InCount;
     NextBlock();
@@ -339,25 +384,22 @@ void TConvertEngine::SpecialTag(std::size_t length, std::uint64_t hash, std::siz
     // have collected it from its '<': "/" + the element's name so far, then
     // the byte after it.
     const unsigned char end = SkipElement();
-    Name name;
-    for (std::size_t i = 1; i < skipPattern_.size(); ++i) {
-      AddNameByte(name_.data(), name, static_cast<unsigned char>(skipPattern_[i]));
-      ++name.length;
-    }
+    // The pattern is shorter than tagKeep: SkipTags' names count in it.
+    length = skipPattern_.size() - 1;
+    std::memcpy(name_.data(), skipPattern_.data() + 1, length);
     unsigned char terminator = end;
     if (!kTagEnd[end]) {
-      if (name.length < tagKeep) AddNameByte(name_.data(), name, kUpperCase[end]);
-      ++name.length;
-      terminator = CollectName(kTagEnd, tagKeep, name);
+      if (length < tagKeep) name_[length] = static_cast<char>(kUpperCase[end]);
+      ++length;
+      terminator = CollectName<true>(tagKeep, length);
     }
     // ...and handled as the scan loop handles a tag (it begins with '/', so
     // it is no comment).
-    length = name.length;
     bool special = false;
-    if (name.length <= tagKeep) {
-      hash = NameHash(name);
+    if (length <= tagKeep) {
+      hash = NameHash(length);
       std::string_view value;
-      if (tables_.Tags.Lookup(std::string_view(name_.data(), name.length), hash, value)) WriteText(value);
+      if (tables_.Tags.Lookup(std::string_view(name_.data(), length), hash, value)) WriteText(value);
       special = MayBeSpecial(hash);
     }
     if (terminator != '>') SkipPast('>');
@@ -434,7 +476,7 @@ void TConvertEngine::ConvertMarkup() {
   const std::size_t tagKeep =
       std::max({tags.MaxNameLength(), skipTags.MaxNameLength(), preCloseLength, std::size_t{3}}) + 1;
   const std::size_t symbolKeep = symbols.MaxNameLength() + 1;
-  name_.assign(std::max(tagKeep, symbolKeep), '\0');
+  name_.assign(std::max(tagKeep, symbolKeep) + 16, '\0');
   PrepareSpecialTags();
 
   for (;;) {
@@ -463,34 +505,31 @@ void TConvertEngine::ConvertMarkup() {
         WriteByte(b);
         continue;
       }
-      Name name;
-      unsigned char terminator = b;
-      if (!kTagEnd[b]) {
-        AddNameByte(name_.data(), name, kUpperCase[b]);
-        name.length = 1;
-        terminator = CollectName(kTagEnd, tagKeep, name);
-      }
+      // The name from `b` on.
+      UnreadByte();
+      std::size_t length = 0;
+      const unsigned char terminator = CollectName<true>(tagKeep, length);
       bool special = false;
       std::uint64_t hash = 0;
-      if (name.length <= tagKeep) {
-        std::string_view text(name_.data(), name.length);
+      if (length <= tagKeep) {
+        std::string_view text(name_.data(), length);
         if (text == "!--") {
           SkipComment();
           continue;
         }
-        hash = NameHash(name);
+        hash = NameHash(length);
         std::string_view value;
         if (tags.Lookup(text, hash, value)) WriteText(value);
         special = special_ && MayBeSpecial(hash);
       }
       if (terminator != '>') SkipPast('>');
-      if (special) SpecialTag(name.length, hash, tagKeep);
+      if (special) SpecialTag(length, hash, tagKeep);
     } else if (c == '&') {
-      Name name;
-      unsigned char terminator = CollectName(kEntityEnd, symbolKeep, name);
-      if (name.length <= symbolKeep) {
+      std::size_t length = 0;
+      unsigned char terminator = CollectName<false>(symbolKeep, length);
+      if (length <= symbolKeep) {
         std::string_view value;
-        if (symbols.Lookup(std::string_view(name_.data(), name.length), NameHash(name), value))
+        if (symbols.Lookup(std::string_view(name_.data(), length), NameHash(length), value))
           WriteText(value);
       }
       if (terminator != ';') WriteByte(terminator);

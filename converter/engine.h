@@ -24,10 +24,15 @@ enum TConvertMode { cmPlain, cmMarkup, cmByExtension };
 inline constexpr std::array<std::string_view, 8> MarkupExtensions = {
     ".HTM", ".HTML", ".XML", ".HTT", ".EML", ".MHT", ".PHTML", ".SHTML"};
 
-// Size of each buffer and of every read request.
-inline constexpr int BufferSize = 16384;
+// Size of each buffer and of every read request. Neither this nor the write
+// piece below shows in any output or message; they are as large as keeps the
+// number of system calls near that of a plain copy (cat asks for 128 KiB),
+// yet below the size from which the C library maps each allocation on its own
+// (128 KiB): so the buffers come from the heap, and the input buffer reuses
+// the memory of the configuration loader's, already touched.
+inline constexpr int BufferSize = 126976;  // 124 KiB
 // Pending output bytes at which the next byte first causes a write.
-inline constexpr int FlushLimit = 16374;
+inline constexpr int FlushLimit = BufferSize - 10;
 
 // Converts the file `Source` into the file `Dest` and returns `Dest`. The
 // paths are used as passed; the caller makes sure `Dest` is not empty and is
@@ -96,22 +101,16 @@ class TConvertEngine {
   [[gnu::noinline]] void CopyPreText();
   // Copies the rest of the block as the plain copy does.
   void CopyPlainText();
-  // Collects name bytes, upper-cased, into name_ up to a byte of
-  // `terminators`, which it consumes and returns. `length` counts every byte
-  // of the name; only the first `keep` are stored, since a longer name cannot
-  // match any entry.
-  // The hash is built as the bytes come (HashName of the stored bytes), so
-  // the name is never read back from memory to hash it.
-  struct Name {
-    std::size_t length = 0;
-    NameHasher hasher;
-  };
-  unsigned char CollectName(const std::array<bool, 256>& terminators, std::size_t keep, Name& name);
-  static void AddNameByte(char* bytes, Name& name, unsigned char upper) {
-    bytes[name.length] = static_cast<char>(upper);
-    name.hasher.Add(name.length, upper);
-  }
-  static std::uint64_t NameHash(const Name& name) { return name.hasher.Value(name.length); }
+  // Collects name bytes, upper-cased, into name_ after the `length` bytes
+  // there already, up to a byte that ends a tag name (`Tag`) or an entity
+  // name, which it consumes and returns. `length` counts every byte of the
+  // name; only the first `keep` are stored, since a longer name cannot match
+  // any entry. A short name that lies whole in the block is found, upper-cased
+  // and stored sixteen bytes at a time.
+  template <bool Tag>
+  unsigned char CollectName(std::size_t keep, std::size_t& length);
+  // HashName of the first `length` bytes of name_.
+  std::uint64_t NameHash(std::size_t length) const { return HashNamePadded(name_.data(), length); }
   void SkipComment();
   void SkipPast(char c);
 
@@ -146,7 +145,9 @@ class TConvertEngine {
   int OutCount = 0;
   std::unique_ptr<char[]> InBuf;
   std::unique_ptr<char[]> OutBuf;
-  std::string name_;  // the bytes of the name being collected, upper-cased
+  // The bytes of the name being collected, upper-cased, with room after the
+  // longest kept name for a block of sixteen and for hashing whole words.
+  std::string name_;
 
   bool special_ = false;  // tables_.SkipTags or tables_.PreTags has an entry
   std::array<std::uint64_t, 16> specialFilter_{};  // bits of the hashes of their names

@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::MemoryFileSystem fs;
   fs.files["in"] = source;
   static const std::vector<std::size_t> kPatterns[] = {
-      {16384}, {1}, {2}, {3}, {7}, {1, 5}, {16, 1, 2}, {13, 16384}};
+      {BufferSize}, {1}, {2}, {3}, {7}, {1, 5}, {16, 1, 2}, {13, BufferSize}};
   fs.readSizes = kPatterns[selector % 8];
 
   if (Convert(fs, cmMarkup, tables) != fuzzing::ReferenceMarkup(source, tables)) std::abort();
