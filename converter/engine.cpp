@@ -316,9 +316,22 @@ void TConvertEngine::SkipComment() {
   }
 }
 
-void TConvertEngine::SkipPast(char c) {
+[[gnu::always_inline]] inline void TConvertEngine::SkipPast(char c) {
   for (;;) {
     const char* p = InBuf.get() + InPos;
+#ifdef ORV_SCAN_SSE2
+    // The rest of a tag is mostly short: looked at here, without a call.
+    const __m128i wanted = _mm_set1_epi8(c);
+    for (; InCount - (p - InBuf.get()) >= 16; p += 16) {
+      const unsigned mask = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), wanted)));
+      if (mask != 0) {
+        InPos = static_cast<int>(p - InBuf.get()) + __builtin_ctz(mask) + 1;
+        return;
+      }
+    }
+    InPos = static_cast<int>(p - InBuf.get());
+#endif
     const void* hit = std::memchr(p, c, static_cast<std::size_t>(InCount - InPos));
     if (hit) {
       InPos = static_cast<int>(static_cast<const char*>(hit) + 1 - InBuf.get());
