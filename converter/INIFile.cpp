@@ -57,8 +57,9 @@ void INIArray::Append(std::string_view name, std::string_view value) {
 
 void INIArray::Reserve(std::size_t bytes) {
   if (capacity_ - size_ >= bytes) return;
-  // Left uninitialised: room that is never written costs no memory.
-  std::unique_ptr<char[]> grown(new char[size_ + bytes]);
+  // Left uninitialised: room that is never written costs no memory. Eight
+  // bytes more, so that a name can be hashed a whole word at a time.
+  std::unique_ptr<char[]> grown(new char[size_ + bytes + kHashRoom]);
   if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
   bytes_ = std::move(grown);
   capacity_ = size_ + bytes;
@@ -75,7 +76,7 @@ void INIArray::Index() {
     std::vector<std::uint32_t> grown(slotCount, 0);
     for (std::uint32_t at : slots_) {
       if (at == 0) continue;
-      std::size_t slot = SlotOf(HashName(Record(bytes_.get(), at - 1).name), slotCount - 1);
+      std::size_t slot = SlotOf(RecordHash(Record(bytes_.get(), at - 1).name), slotCount - 1);
       while (grown[slot] != 0) slot = (slot + 1) & (slotCount - 1);
       grown[slot] = at;
     }
@@ -84,7 +85,7 @@ void INIArray::Index() {
   const std::size_t mask = slotCount - 1;
   while (indexed_ < size_) {
     RecordView record = Record(bytes_.get(), indexed_);
-    std::size_t slot = SlotOf(HashName(record.name), mask);
+    std::size_t slot = SlotOf(RecordHash(record.name), mask);
     for (;; slot = (slot + 1) & mask) {
       std::uint32_t at = slots_[slot];
       if (at == 0) {
@@ -314,7 +315,7 @@ class EntryReader {
   Tables& tables_;
   std::uint64_t unread_;    // bytes of the file not read yet, as far as known
   std::uint64_t rest_ = 0;  // bytes from the line at hand to the end, as far as known
-  static constexpr std::size_t kBlockSize = 16384;
+  static constexpr std::size_t kBlockSize = LoaderBlockSize;
   // On the heap, not the stack: once the loader is done, the engine's input
   // buffer of the same size gets this memory, already in place.
   std::unique_ptr<char[]> buf_{new char[kBlockSize]};

@@ -187,6 +187,10 @@ class INIArray {
     return true;
   }
   static std::size_t SlotOf(std::uint64_t hash, std::size_t mask) { return (hash ^ (hash >> 29)) & mask; }
+  // HashName of a name in the records: the block has kHashRoom bytes after
+  // its capacity, so the whole words over the name's end can be read.
+  static std::uint64_t RecordHash(std::string_view name) { return HashNamePadded(name.data(), name.size()); }
+  static constexpr std::size_t kHashRoom = 8;
 
   // The records, in file order: size_ bytes used of capacity_.
   std::unique_ptr<char[]> bytes_;
@@ -213,6 +217,11 @@ struct Tables {
   INIArray SkipTags;
   INIArray PreTags;
 };
+
+// The size of the loader's buffer and of its read requests: the engine's
+// BufferSize, so that the engine's input buffer, allocated once the loader's
+// is freed, gets the memory the loader has already touched.
+inline constexpr std::size_t LoaderBlockSize = 126976;
 
 // Appends the entries of the configuration file at `path` (trimmed of bytes 0
 // to 32 at both ends) to the four tables of `tables`, each entry line to the

@@ -31,6 +31,7 @@ inline constexpr std::array<std::string_view, 8> MarkupExtensions = {
 // (128 KiB): so the buffers come from the heap, and the input buffer reuses
 // the memory of the configuration loader's, already touched.
 inline constexpr int BufferSize = 126976;  // 124 KiB
+static_assert(BufferSize == LoaderBlockSize);
 // Pending output bytes at which the next byte first causes a write.
 inline constexpr int FlushLimit = BufferSize - 10;
 
