@@ -11,14 +11,14 @@ namespace fuzzing {
 
 inline std::string ReferenceLookup(const INIArray& table, const std::string& name) {
   std::string key = UpperText(name);
-  for (const INIItem& item : table)
-    if (item.Name == key) return item.Value;
+  for (const INIArray::Entry item : table)
+    if (item.Name == key) return std::string(item.Value);
   return std::string();
 }
 
 inline bool ReferenceListed(const INIArray& table, const std::string& name) {
   std::string key = UpperText(name);
-  for (const INIItem& item : table)
+  for (const INIArray::Entry item : table)
     if (item.Name == key) return true;
   return false;
 }
@@ -38,7 +38,7 @@ inline std::size_t ReferenceSkipEnd(const std::string& src, std::size_t from, co
   return std::string::npos;
 }
 
-inline std::string ReferenceMarkup(const std::string& src) {
+inline std::string ReferenceMarkup(const std::string& src, const Tables& tables) {
   std::string out;
   std::size_t pos = 0;
   std::size_t preDepth = 0;  // [PRE] elements open
@@ -95,24 +95,24 @@ inline std::string ReferenceMarkup(const std::string& src) {
         if (!closed) break;
         continue;
       }
-      out += ReferenceLookup(Tags, name);
+      out += ReferenceLookup(tables.Tags, name);
       if (t != '>') {
         std::size_t gt = src.find('>', pos);
         if (gt == std::string::npos) break;
         pos = gt + 1;
       }
-      const bool opens = ReferenceListed(PreTags, name);
+      const bool opens = ReferenceListed(tables.PreTags, name);
       if (opens) {
-        if (preDepth++ == 0) preBreak = ReferenceLookup(PreTags, name);
+        if (preDepth++ == 0) preBreak = ReferenceLookup(tables.PreTags, name);
       } else if (preDepth > 0 && !name.empty() && name[0] == '/') {
         // The same rule as for [SKIP]: the name, then the end of the tag
         // name (space, CR, LF, '>'), '/', a tab or a form feed.
         std::string element = name.substr(1);
         const std::size_t tail = element.find_first_of("/\t\f");
         if (tail != std::string::npos) element.resize(tail);
-        if (ReferenceListed(PreTags, element)) --preDepth;
+        if (ReferenceListed(tables.PreTags, element)) --preDepth;
       }
-      if (ReferenceListed(SkipTags, name)) {
+      if (ReferenceListed(tables.SkipTags, name)) {
         pos = ReferenceSkipEnd(src, pos, name);
         if (pos == std::string::npos) break;
         continue;
@@ -138,7 +138,7 @@ inline std::string ReferenceMarkup(const std::string& src) {
         name += static_cast<char>(t);
       }
       if (ended) break;
-      out += ReferenceLookup(Symbols, name);
+      out += ReferenceLookup(tables.Symbols, name);
       if (t != ';') out += static_cast<char>(t);
     } else {
       out += static_cast<char>(c);

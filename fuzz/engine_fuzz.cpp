@@ -13,50 +13,48 @@
 
 namespace {
 
-void LoadTables(unsigned variant) {
-  Tags.Clear();
-  Symbols.Clear();
-  SkipTags.Clear();
-  PreTags.Clear();
-  Tags.Add({"BR", "\r\n"});
-  Tags.Add({"P", "\r\n\r\n"});
-  Tags.Add({"/P", "\r\n"});
-  Tags.Add({"B", "*"});
-  Tags.Add({"B", "second"});
-  Tags.Add({"!--X--", "[x]"});
-  Tags.Add({"\xC0\xA8", "[cyr]"});
-  Symbols.Add({"AMP", "&"});
-  Symbols.Add({"LT", "<"});
-  Symbols.Add({"#60", "<"});
-  Symbols.Add({"NUL", std::string(1, '\0')});
+Tables MakeTables(unsigned variant) {
+  Tables tables;
+  tables.Tags.Add({"BR", "\r\n"});
+  tables.Tags.Add({"P", "\r\n\r\n"});
+  tables.Tags.Add({"/P", "\r\n"});
+  tables.Tags.Add({"B", "*"});
+  tables.Tags.Add({"B", "second"});
+  tables.Tags.Add({"!--X--", "[x]"});
+  tables.Tags.Add({"\xC0\xA8", "[cyr]"});
+  tables.Symbols.Add({"AMP", "&"});
+  tables.Symbols.Add({"LT", "<"});
+  tables.Symbols.Add({"#60", "<"});
+  tables.Symbols.Add({"NUL", std::string(1, '\0')});
   if (variant & 1) {
-    Tags.Add({"", "[empty tag]"});
-    Symbols.Add({"", "[empty entity]"});
+    tables.Tags.Add({"", "[empty tag]"});
+    tables.Symbols.Add({"", "[empty entity]"});
   }
   if (variant & 2) {
-    Tags.Add({std::string(40, 'L'), "[long]"});
-    Symbols.Add({std::string(20, 'S'), "[long]"});
+    tables.Tags.Add({std::string(40, 'L'), "[long]"});
+    tables.Symbols.Add({std::string(20, 'S'), "[long]"});
   }
   if (variant & 4) {
-    SkipTags.Add({"SCRIPT", ""});
-    SkipTags.Add({"B", ""});     // also a tag with a value
-    SkipTags.Add({"A</A", ""});  // closing patterns that overlap themselves
-    SkipTags.Add({"A</B", ""});
-    if (variant & 1) SkipTags.Add({"", ""});
-    if (variant & 2) SkipTags.Add({std::string(30, 'K'), ""});
+    tables.SkipTags.Add({"SCRIPT", ""});
+    tables.SkipTags.Add({"B", ""});     // also a tag with a value
+    tables.SkipTags.Add({"A</A", ""});  // closing patterns that overlap themselves
+    tables.SkipTags.Add({"A</B", ""});
+    if (variant & 1) tables.SkipTags.Add({"", ""});
+    if (variant & 2) tables.SkipTags.Add({std::string(30, 'K'), ""});
   }
   if (variant & 8) {
-    PreTags.Add({"PRE", "\r\n"});
-    PreTags.Add({"XMP", "[nl]"});
-    PreTags.Add({"B", "[b nl]"});  // in [SKIP] too when both are on
-    PreTags.Add({"PRE", "[second]"});
-    if (variant & 1) PreTags.Add({"", "[empty nl]"});
-    if (variant & 2) PreTags.Add({std::string(45, 'Q'), "[long nl]"});
+    tables.PreTags.Add({"PRE", "\r\n"});
+    tables.PreTags.Add({"XMP", "[nl]"});
+    tables.PreTags.Add({"B", "[b nl]"});  // in [SKIP] too when both are on
+    tables.PreTags.Add({"PRE", "[second]"});
+    if (variant & 1) tables.PreTags.Add({"", "[empty nl]"});
+    if (variant & 2) tables.PreTags.Add({std::string(45, 'Q'), "[long nl]"});
   }
+  return tables;
 }
 
-std::string Convert(fuzzing::MemoryFileSystem& fs, TConvertMode mode) {
-  ConvertFile("in", "out", mode, fs);
+std::string Convert(fuzzing::MemoryFileSystem& fs, TConvertMode mode, const Tables& tables) {
+  ConvertFile("in", "out", mode, tables, fs);
   return fs.files["out"];
 }
 
@@ -73,15 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const unsigned selector = data[0];
   const std::string source(reinterpret_cast<const char*>(data) + 1, size - 1);
-  LoadTables(selector >> 4);
+  const Tables tables = MakeTables(selector >> 4);
 
   fuzzing::MemoryFileSystem fs;
   fs.files["in"] = source;
   static const std::vector<std::size_t> kPatterns[] = {
-      {16384}, {1}, {2}, {3}, {7}, {1, 5}, {16, 1, 2}, {13, 16384}};
+      {BufferSize}, {1}, {2}, {3}, {7}, {1, 5}, {16, 1, 2}, {13, BufferSize}};
   fs.readSizes = kPatterns[selector % 8];
 
-  if (Convert(fs, cmMarkup) != fuzzing::ReferenceMarkup(source)) std::abort();
-  if (Convert(fs, cmPlain) != ReferencePlain(source)) std::abort();
+  if (Convert(fs, cmMarkup, tables) != fuzzing::ReferenceMarkup(source, tables)) std::abort();
+  if (Convert(fs, cmPlain, tables) != ReferencePlain(source)) std::abort();
   return 0;
 }

@@ -52,22 +52,23 @@ int main(int argc, char** argv) {
   const std::string dest =
       (std::filesystem::temp_directory_path() / ("engine_bench_out_" + std::to_string(getpid()))).string();
 
-  LoadINIFile(config, platform::RealFileSystem());
+  Tables tables;
+  LoadINIFile(config, tables, platform::RealFileSystem());
   const double mb = static_cast<double>(std::filesystem::file_size(source)) / 1e6;
 
   const std::string catCommand = "cat " + Quoted(source) + " > " + Quoted(dest);
   double cat = Seconds([&] {
     if (std::system(catCommand.c_str()) != 0) std::abort();
   }, dest, runs);
-  double convert = Seconds([&] { ConvertFile(source, dest, cmMarkup, platform::RealFileSystem()); }, dest, runs);
+  double convert = Seconds([&] { ConvertFile(source, dest, cmMarkup, tables, platform::RealFileSystem()); }, dest, runs);
   const double outMb = static_cast<double>(std::filesystem::file_size(dest)) / 1e6;
   // The same reads and writes with next to no work between them: what the
   // block sizes alone cost, the floor of any scan.
-  double plain = Seconds([&] { ConvertFile(source, dest, cmPlain, platform::RealFileSystem()); }, dest, runs);
+  double plain = Seconds([&] { ConvertFile(source, dest, cmPlain, tables, platform::RealFileSystem()); }, dest, runs);
   std::filesystem::remove(dest);
 
   std::printf("source: %s (%.1f MB), tables: %zu tags, %zu symbols, best of %d runs\n",
-              source.c_str(), mb, Tags.Count(), Symbols.Count(), runs);
+              source.c_str(), mb, tables.Tags.Count(), tables.Symbols.Count(), runs);
   std::printf("cat            %8.1f MB/s  (%.3f s)\n", mb / cat, cat);
   std::printf("ConvertFile    %8.1f MB/s  (%.3f s, %.1f MB out)\n", mb / convert, convert, outMb);
   std::printf("plain copy     %8.1f MB/s  (%.3f s; the same block reads and piece writes)\n", mb / plain, plain);

@@ -38,22 +38,23 @@ void MakeSource(const std::string& path, const std::string& head, std::size_t si
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) LoadINIFile(argv[1], platform::RealFileSystem());
+  Tables tables;
+  if (argc > 1) LoadINIFile(argv[1], tables, platform::RealFileSystem());
   const std::size_t size = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 200000000;
   const auto dir = std::filesystem::temp_directory_path() / ("peak_memory_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string source = (dir / "in.htm").string(), dest = (dir / "out.txt").string();
 
-  std::printf("tables: %zu tags, %zu symbols; source %zu bytes\n", Tags.Count(), Symbols.Count(), size);
+  std::printf("tables: %zu tags, %zu symbols; source %zu bytes\n", tables.Tags.Count(), tables.Symbols.Count(), size);
   std::printf("peak before converting: %ld KiB\n", PeakKiB());
   const std::pair<const char*, std::string> cases[] = {
       {"tag name", "text<"}, {"entity name", "text&"}, {"comment", "text<!-- "}, {"skipped tag", "text<p "},
       {"script", "text<script>"}};
   for (const auto& [name, head] : cases) {
     // Without [SKIP] the script's content would be text: SIZE bytes of output.
-    if (head == "text<script>" && SkipTags.Find("SCRIPT") == nullptr) continue;
+    if (head == "text<script>" && !tables.SkipTags.Find("SCRIPT")) continue;
     MakeSource(source, head, size);
-    ConvertFile(source, dest, cmMarkup, platform::RealFileSystem());
+    ConvertFile(source, dest, cmMarkup, tables, platform::RealFileSystem());
     std::printf("%-12s output %6ju bytes, peak %ld KiB\n", name,
                 static_cast<std::uintmax_t>(std::filesystem::file_size(dest)), PeakKiB());
   }

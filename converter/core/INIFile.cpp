@@ -10,11 +10,6 @@
 #include "platform/StrToInt.h"
 #include "platform/TextRules.h"
 
-INIArray Tags;
-INIArray Symbols;
-INIArray SkipTags;
-INIArray PreTags;
-
 namespace {
 
 using platform::IsBlank;
@@ -45,7 +40,7 @@ char* PutLength(char* p, std::size_t n) {
 
 }  // namespace
 
-void INIArray::Add(std::string_view name, std::string_view value) {
+void INIArray::Append(std::string_view name, std::string_view value) {
   const std::size_t most = name.size() + value.size() + 2 * kMostLengthBytes;
   // The index holds record offsets in 32 bits.
   if (most >= std::numeric_limits<std::uint32_t>::max() - size_)
@@ -62,33 +57,35 @@ void INIArray::Add(std::string_view name, std::string_view value) {
 
 void INIArray::Reserve(std::size_t bytes) {
   if (capacity_ - size_ >= bytes) return;
-  // Left uninitialised: room that is never written costs no memory.
-  std::unique_ptr<char[]> grown(new char[size_ + bytes]);
+  // Left uninitialised: room that is never written costs no memory. Eight
+  // bytes more, so that a name can be hashed a whole word at a time.
+  std::unique_ptr<char[]> grown(new char[size_ + bytes + kHashRoom]);
   if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
   bytes_ = std::move(grown);
   capacity_ = size_ + bytes;
 }
 
-void INIArray::IndexRest() const {
+void INIArray::Index() {
+  if (indexed_ == size_) return;
   // Size the index once for every record not indexed yet, then add them in
   // order: a later entry of a name already indexed is listed but never found.
   std::size_t most = names_ + (count_ - indexedCount_);
   std::size_t slotCount = slots_.size();
   while (slotCount < 2 * most + 2) slotCount *= 2;
   if (slotCount != slots_.size()) {
-    std::vector<std::uint32_t> old = std::move(slots_);
-    slots_.assign(slotCount, 0);
-    for (std::uint32_t at : old) {
+    std::vector<std::uint32_t> grown(slotCount, 0);
+    for (std::uint32_t at : slots_) {
       if (at == 0) continue;
-      std::size_t slot = SlotOf(HashName(Record(at - 1).name), slotCount - 1);
-      while (slots_[slot] != 0) slot = (slot + 1) & (slotCount - 1);
-      slots_[slot] = at;
+      std::size_t slot = SlotOf(RecordHash(Record(bytes_.get(), at - 1).name), slotCount - 1);
+      while (grown[slot] != 0) slot = (slot + 1) & (slotCount - 1);
+      grown[slot] = at;
     }
+    slots_.swap(grown);
   }
   const std::size_t mask = slotCount - 1;
   while (indexed_ < size_) {
-    RecordView record = Record(indexed_);
-    std::size_t slot = SlotOf(HashName(record.name), mask);
+    RecordView record = Record(bytes_.get(), indexed_);
+    std::size_t slot = SlotOf(RecordHash(record.name), mask);
     for (;; slot = (slot + 1) & mask) {
       std::uint32_t at = slots_[slot];
       if (at == 0) {
@@ -96,33 +93,18 @@ void INIArray::IndexRest() const {
         ++names_;
         break;
       }
-      if (Record(at - 1).name == record.name) break;
+      if (Record(bytes_.get(), at - 1).name == record.name) break;
     }
     indexed_ = record.next;
     ++indexedCount_;
   }
 }
 
-const std::vector<INIItem>& INIArray::Items() const {
-  while (itemsEnd_ < size_) {
-    RecordView record = Record(itemsEnd_);
-    items_.push_back(INIItem{std::string(record.name), std::string(record.value)});
-    starts_.push_back(itemsEnd_);
-    itemsEnd_ = record.next;
-  }
-  return items_;
+std::optional<std::string_view> INIArray::Find(std::string_view upperKey) const {
+  std::string_view value;
+  if (!Lookup(upperKey, HashName(upperKey), value)) return std::nullopt;
+  return value;
 }
-
-const std::string* INIArray::Find(std::string_view upperKey) const {
-  if (upperKey.size() > maxNameLength_) return nullptr;
-  std::size_t at = RecordOf(upperKey, HashName(upperKey));
-  if (at == 0) return nullptr;
-  const std::vector<INIItem>& items = Items();
-  std::size_t i = static_cast<std::size_t>(std::lower_bound(starts_.begin(), starts_.end(), at - 1) - starts_.begin());
-  return &items[i].Value;
-}
-
-void INIArray::Clear() { *this = INIArray(); }
 
 namespace {
 
@@ -131,22 +113,23 @@ namespace {
 // letter case.
 struct Section {
   std::string_view header;
-  INIArray* table;
+  INIArray Tables::*table;
 };
 const Section kSections[] = {
-    {"[TAGS]", &Tags},
-    {"[SYMBOLS]", &Symbols},
-    {"[SKIP]", &SkipTags},
-    {"[PRE]", &PreTags},
+    {"[TAGS]", &Tables::Tags},
+    {"[SYMBOLS]", &Tables::Symbols},
+    {"[SKIP]", &Tables::SkipTags},
+    {"[PRE]", &Tables::PreTags},
 };
 
-// The table that the header `line` selects, or nullptr when it is no header.
-INIArray* SectionTable(std::string_view line) {
+// The table of `tables` that the header `line` selects, or nullptr when it is
+// no header.
+INIArray* SectionTable(Tables& tables, std::string_view line) {
   for (const Section& section : kSections) {
     if (line.size() != section.header.size()) continue;
     std::size_t i = 0;
     while (i < line.size() && UpperChar(line[i]) == section.header[i]) ++i;
-    if (i == line.size()) return section.table;
+    if (i == line.size()) return &(tables.*section.table);
   }
   return nullptr;
 }
@@ -179,7 +162,8 @@ int ValueByte(const char* token, std::size_t n) {
 // tells whether a LF belongs to its line end.
 class EntryReader {
  public:
-  explicit EntryReader(platform::InputFile& file) : file_(file), unread_(file.SizeHint()) {}
+  EntryReader(platform::InputFile& file, Tables& tables)
+      : file_(file), tables_(tables), unread_(file.SizeHint()) {}
 
   void Run() {
     bool waiting = false;  // carry_ holds a line whose CR ended the last block
@@ -258,7 +242,7 @@ class EntryReader {
       end = static_cast<char*>(const_cast<void*>(semicolon));
     if (begin == end) return;
     if (*begin == '[') {
-      if (INIArray* table = SectionTable(std::string_view(begin, static_cast<std::size_t>(end - begin)))) {
+      if (INIArray* table = SectionTable(tables_, std::string_view(begin, static_cast<std::size_t>(end - begin)))) {
         Select(table);
         return;
       }
@@ -303,7 +287,7 @@ class EntryReader {
       if (byte >= 0) *out++ = static_cast<char>(byte);
       if (p < end) ++p;  // the ','
     }
-    current_->Add(std::string_view(begin, static_cast<std::size_t>(nameEnd - begin)),
+    current_->Append(std::string_view(begin, static_cast<std::size_t>(nameEnd - begin)),
                   std::string_view(value, static_cast<std::size_t>(out - value)));
   }
 
@@ -328,9 +312,10 @@ class EntryReader {
   static constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 24;
 
   platform::InputFile& file_;
+  Tables& tables_;
   std::uint64_t unread_;    // bytes of the file not read yet, as far as known
   std::uint64_t rest_ = 0;  // bytes from the line at hand to the end, as far as known
-  static constexpr std::size_t kBlockSize = 16384;
+  static constexpr std::size_t kBlockSize = LoaderBlockSize;
   // On the heap, not the stack: once the loader is done, the engine's input
   // buffer of the same size gets this memory, already in place.
   std::unique_ptr<char[]> buf_{new char[kBlockSize]};
@@ -342,16 +327,22 @@ class EntryReader {
 
 }  // namespace
 
-void LoadINIFile(const std::string& path, platform::FileSystem& fs) {
+void LoadINIFile(const std::string& path, Tables& tables, platform::FileSystem& fs) {
   const std::string name(Trim(path));
   if (!fs.Exists(name)) throw ENotValid(".INI file does not exists!");
   std::unique_ptr<platform::InputFile> file = fs.OpenRead(name);
   if (!file) throw ENotValid("Can't open .INI file!");
+  // The entries read so far are indexed however the reading ends.
+  auto indexAll = [&tables] {
+    for (const Section& section : kSections) (tables.*section.table).Index();
+  };
   try {
-    EntryReader(*file).Run();
+    EntryReader(*file, tables).Run();
   } catch (...) {
     file->Close();  // the first failure is the one reported
+    indexAll();
     throw;
   }
+  indexAll();
   if (!file->Close()) throw ENotValid("Can't close .INI file!");
 }

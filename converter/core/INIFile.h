@@ -12,7 +12,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,33 +56,79 @@ struct INIItem {
 // value, with their lengths), so that filling a table of thousands of entries
 // takes a few allocations and touches little memory: a command-line run
 // builds the tables at every start. Lookups go through an index of the first
-// entry of each name, built when the first lookup comes, so they cost the same
-// whatever the size of the table and still return what a scan from the first
-// entry would. The entries as INIItem objects (operator[], begin/end, Find's
-// pointer) are made the first time they are asked for, and kept.
+// entry of each name, so they cost the same whatever the size of the table
+// and still return what a scan from the first entry would. The index is kept
+// up to date by Add; a table filled in bulk through Append is indexed once,
+// by Index, when the filling ends. Reading a table (every const method)
+// changes nothing in it.
 class INIArray {
  public:
+  // One entry as stored: views of the table's own bytes, valid while the
+  // table lives and is not changed.
+  struct Entry {
+    std::string_view Name;
+    std::string_view Value;
+  };
+  // The entries in file order, read straight from the records.
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Entry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Entry*;
+    using reference = Entry;
+
+    Entry operator*() const {
+      RecordView record = Record(base_, at_);
+      return {record.name, record.value};
+    }
+    const_iterator& operator++() {
+      at_ = Record(base_, at_).next;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+    bool operator!=(const const_iterator& other) const { return at_ != other.at_; }
+
+   private:
+    friend class INIArray;
+    const_iterator(const char* base, std::size_t at) : base_(base), at_(at) {}
+    const char* base_;
+    std::size_t at_;
+  };
+
+  // Adds an entry; lookups find it at once.
   void Add(const INIItem& item) { Add(item.Name, item.Value); }
-  void Add(std::string_view name, std::string_view value);
-  void Clear();
+  void Add(std::string_view name, std::string_view value) {
+    Append(name, value);
+    Index();
+  }
+  // Adds an entry that lookups find only after the next Index(): for filling
+  // a table in bulk, with the index sized once at the end.
+  void Append(std::string_view name, std::string_view value);
+  // Indexes the entries appended since the last Index.
+  void Index();
   // Makes room for `bytes` more bytes of names and values, so that adding
   // them moves nothing. Contents and lookups stay as they are.
   void Reserve(std::size_t bytes);
 
   std::size_t Count() const { return count_; }
-  const INIItem& operator[](std::size_t i) const { return Items()[i]; }
-  std::vector<INIItem>::const_iterator begin() const { return Items().begin(); }
-  std::vector<INIItem>::const_iterator end() const { return Items().end(); }
+  const_iterator begin() const { return const_iterator(bytes_.get(), 0); }
+  const_iterator end() const { return const_iterator(bytes_.get(), size_); }
 
   // The value of the first entry whose Name equals `upperKey` byte for byte,
-  // or nullptr. The key must already be upper-cased.
-  const std::string* Find(std::string_view upperKey) const;
-  // The same without making INIItem objects, for the conversion engine:
-  // true and the value when found. `hash` is the key's HashName.
+  // or nothing. The key must already be upper-cased. The value is a view of
+  // that entry's own bytes.
+  std::optional<std::string_view> Find(std::string_view upperKey) const;
+  // The same for the conversion engine: true and the value when found.
+  // `hash` is the key's HashName.
   [[gnu::always_inline]] bool Lookup(std::string_view upperKey, std::uint64_t hash,
                                      std::string_view& value) const {
     if (upperKey.size() > maxNameLength_) return false;
-    if (indexed_ < size_) IndexRest();
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = SlotOf(hash, mask);; slot = (slot + 1) & mask) {
       const std::uint32_t at = slots_[slot];
@@ -91,10 +139,10 @@ class INIArray {
         if (n != upperKey.size() || !SameBytes(record + 1, upperKey.data(), n)) continue;
         std::size_t next = 1 + n;
         const std::size_t m = static_cast<unsigned char>(record[next]);
-        value = m < 0x80 ? std::string_view(record + next + 1, m) : Record(at - 1).value;
+        value = m < 0x80 ? std::string_view(record + next + 1, m) : Record(bytes_.get(), at - 1).value;
         return true;
       }
-      RecordView whole = Record(at - 1);
+      RecordView whole = Record(bytes_.get(), at - 1);
       if (whole.name == upperKey) {
         value = whole.value;
         return true;
@@ -115,8 +163,7 @@ class INIArray {
     std::string_view value;
     std::size_t next;  // where the following record begins
   };
-  RecordView Record(std::size_t at) const {
-    const char* base = bytes_.get();
+  static RecordView Record(const char* base, std::size_t at) {
     std::size_t nameLength = ReadLength(base, at);
     std::string_view name(base + at, nameLength);
     at += nameLength;
@@ -133,15 +180,6 @@ class INIArray {
       if (b < 0x80) return n;
     }
   }
-  // 1 + the offset of the first record named `upperKey`, or 0.
-  std::size_t RecordOf(std::string_view upperKey, std::uint64_t hash) const {
-    if (indexed_ < size_) IndexRest();
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = SlotOf(hash, mask);; slot = (slot + 1) & mask) {
-      std::uint32_t at = slots_[slot];
-      if (at == 0 || Record(at - 1).name == upperKey) return at;
-    }
-  }
   // Names are short: a loop beats a call to memcmp.
   static bool SameBytes(const char* a, const char* b, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
@@ -149,10 +187,10 @@ class INIArray {
     return true;
   }
   static std::size_t SlotOf(std::uint64_t hash, std::size_t mask) { return (hash ^ (hash >> 29)) & mask; }
-  // Indexes the records added since the last lookup, the index sized once
-  // for all of them.
-  void IndexRest() const;
-  const std::vector<INIItem>& Items() const;
+  // HashName of a name in the records: the block has kHashRoom bytes after
+  // its capacity, so the whole words over the name's end can be read.
+  static std::uint64_t RecordHash(std::string_view name) { return HashNamePadded(name.data(), name.size()); }
+  static constexpr std::size_t kHashRoom = 8;
 
   // The records, in file order: size_ bytes used of capacity_.
   std::unique_ptr<char[]> bytes_;
@@ -162,31 +200,36 @@ class INIArray {
   std::size_t maxNameLength_ = 0;
   // Open addressing, at most half full: 1 + a record's offset, 0 for none.
   // Always at least one empty slot, so a probe ends.
-  mutable std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(1, 0);
-  mutable std::size_t indexed_ = 0;  // records up to this offset are indexed
-  mutable std::size_t indexedCount_ = 0;  // records indexed
-  mutable std::size_t names_ = 0;    // distinct names in slots_
-  mutable std::vector<INIItem> items_;       // the first items_.size() entries as INIItems
-  mutable std::vector<std::size_t> starts_;  // and where their records begin
-  mutable std::size_t itemsEnd_ = 0;         // where the next record to make an INIItem of begins
+  std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(1, 0);
+  std::size_t indexed_ = 0;       // records up to this offset are indexed
+  std::size_t indexedCount_ = 0;  // records indexed
+  std::size_t names_ = 0;         // distinct names in slots_
 };
 
-// The tables of the process, filled by LoadINIFile and only read afterwards.
-extern INIArray Tags;
-extern INIArray Symbols;
-// The optional sections: tags whose element content the scan drops ("[SKIP]",
-// values unused), and tags whose element keeps its line breaks as the entry's
-// bytes ("[PRE]"). Both stay empty for a file without those sections.
-extern INIArray SkipTags;
-extern INIArray PreTags;
+// The tables of the configuration, filled by LoadINIFile and only read
+// afterwards: the tags and the character entities ("[TAGS]", "[SYMBOLS]");
+// tags whose element content the scan drops ("[SKIP]", values unused), and
+// tags whose element keeps its line breaks as the entry's bytes ("[PRE]").
+// The optional two stay empty for a file without those sections.
+struct Tables {
+  INIArray Tags;
+  INIArray Symbols;
+  INIArray SkipTags;
+  INIArray PreTags;
+};
+
+// The size of the loader's buffer and of its read requests: the engine's
+// BufferSize, so that the engine's input buffer, allocated once the loader's
+// is freed, gets the memory the loader has already touched.
+inline constexpr std::size_t LoaderBlockSize = 126976;
 
 // Appends the entries of the configuration file at `path` (trimmed of bytes 0
-// to 32 at both ends) to Tags, Symbols, SkipTags and PreTags, each entry line
-// to the table of the last header above it. Raises ENotValid with one of:
+// to 32 at both ends) to the four tables of `tables`, each entry line to the
+// table of the last header above it, and indexes them. Raises ENotValid with one of:
 //   ".INI file does not exists!"   no such file (a folder does not count)
 //   "Can't open .INI file!"        the file cannot be opened for reading
 //   "Can't read .INI file!"        reading fails
 //   "Invalid format of INI file"   an entry line before the first header
 //   "Can't close .INI file!"       closing fails after everything else worked
-// The first failure stops the reading; entries added before it stay.
-void LoadINIFile(const std::string& path, platform::FileSystem& fs);
+// The first failure stops the reading; entries added before it stay, indexed.
+void LoadINIFile(const std::string& path, Tables& tables, platform::FileSystem& fs);

@@ -4,8 +4,10 @@
 // header, and a test that holds the two ways together.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // The hash of a name: a word of eight bytes at a time (the last word filled
@@ -33,21 +35,21 @@ inline std::uint64_t HashName(std::string_view name) {
   return h ^ name.size();
 }
 
-// HashName built a byte at a time: Add the bytes of a name in order, each
-// with its index from 0, then Value(length) is HashName of those bytes.
-// Nothing is read back from memory.
-struct NameHasher {
-  std::uint64_t word = 0;
-  std::uint64_t hash = kNameHashStart;
-
-  void Add(std::size_t index, unsigned char byte) {
-    word |= std::uint64_t{byte} << (8 * (index & 7));
-    if ((index & 7) == 7) {
-      hash = NameHashWord(hash, word);
-      word = 0;
-    }
+// HashName of the `n` bytes at `p`, read a whole word at a time: the bytes
+// up to the next multiple of eight after `n` must be readable (their values
+// do not matter). For the engine, whose name buffer has that room.
+inline std::uint64_t HashNamePadded(const char* p, std::size_t n) {
+  if constexpr (std::endian::native != std::endian::little) return HashName(std::string_view(p, n));
+  std::uint64_t h = kNameHashStart;
+  std::size_t i = 0;
+  std::uint64_t w;
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(&w, p + i, 8);
+    h = NameHashWord(h, w);
   }
-  std::uint64_t Value(std::size_t length) const {
-    return ((length & 7) ? NameHashWord(hash, word) : hash) ^ length;
+  if (i < n) {
+    std::memcpy(&w, p + i, 8);
+    h = NameHashWord(h, w & (~std::uint64_t{0} >> (64 - 8 * (n - i))));
   }
-};
+  return h ^ n;
+}

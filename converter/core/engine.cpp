@@ -5,7 +5,10 @@
 #include <exception>
 #include <optional>
 
-#ifdef __SSE2__
+// The block paths use SSE2 (always there on x86-64); ORV_PORTABLE_SCAN
+// builds the byte-at-a-time paths alone, which tests hold to the same results.
+#if defined(__SSE2__) && !defined(ORV_PORTABLE_SCAN)
+#define ORV_SCAN_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -64,14 +67,15 @@ std::string FindIn(const INIArray& table, std::string_view Key) {
 
 }  // namespace
 
-std::string FindTag(std::string_view Key) { return FindIn(Tags, Key); }
+std::string FindTag(const Tables& tables, std::string_view Key) { return FindIn(tables.Tags, Key); }
 
-std::string FindSymbol(std::string_view Key) { return FindIn(Symbols, Key); }
+std::string FindSymbol(const Tables& tables, std::string_view Key) { return FindIn(tables.Symbols, Key); }
 
 std::string_view PathExtension(std::string_view path) { return platform::ExtensionOf(path); }
 
-TConvertEngine::TConvertEngine(platform::InputFile& src, platform::OutputFile& dst)
-    : src_(src), dst_(dst), InBuf(new char[BufferSize]), OutBuf(new char[BufferSize]) {}
+TConvertEngine::TConvertEngine(const Tables& tables, platform::InputFile& src, platform::OutputFile& dst)
+    : tables_(tables),
+      src_(src), dst_(dst), InBuf(new char[BufferSize]), OutBuf(new char[BufferSize]) {}
 
 void TConvertEngine::ReadFirstBlock() {
   std::size_t got = 0;
@@ -149,7 +153,7 @@ void TConvertEngine::CopyPlainText() {
   const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf.get());
   const unsigned char* p = in + InPos;
   const unsigned char* end = in + InCount;
-#ifdef __SSE2__
+#ifdef ORV_SCAN_SSE2
   const __m128i tab = _mm_set1_epi8(9), lf = _mm_set1_epi8(10), eof = _mm_set1_epi8(26);
   const __m128i blank = _mm_set1_epi8(32), cr = _mm_set1_epi8(13);
   while (end - p >= 16 && OutCount <= FlushLimit - 16) {
@@ -179,7 +183,7 @@ template <bool KeepBreaks>
   const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf.get());
   const unsigned char* p = in + InPos;
   const unsigned char* end = in + InCount;
-#ifdef __SSE2__
+#ifdef ORV_SCAN_SSE2
   // Sixteen bytes at a time: find the first byte that ends the text, turn
   // the line breaks and tabs into blanks, and take the bytes before the stop.
   const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), eof = _mm_set1_epi8(26);
@@ -228,9 +232,51 @@ template <bool KeepBreaks>
   InPos = static_cast<int>(p - in);
 }
 
-[[gnu::always_inline]] inline unsigned char TConvertEngine::CollectName(const ByteSet& terminators, std::size_t keep,
-                                          Name& name) {
+#ifdef ORV_SCAN_SSE2
+namespace {
+
+// UpperChar on sixteen bytes: a-z and 0xE0-0xFF lose 0x20, 0xB8 loses 0x10.
+inline __m128i UpperBlock(__m128i v) {
+  const __m128i fromA = _mm_sub_epi8(v, _mm_set1_epi8('a'));
+  const __m128i latin = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
+  const __m128i cyrillic = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(0xE0))), v);
+  const __m128i yo = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xB8)));
+  const __m128i less = _mm_or_si128(_mm_and_si128(_mm_or_si128(latin, cyrillic), _mm_set1_epi8(0x20)),
+                                    _mm_and_si128(yo, _mm_set1_epi8(0x10)));
+  return _mm_sub_epi8(v, less);
+}
+
+}  // namespace
+#endif
+
+template <bool Tag>
+[[gnu::always_inline]] inline unsigned char TConvertEngine::CollectName(std::size_t keep, std::size_t& length) {
+  constexpr const ByteSet& terminators = Tag ? kTagEnd : kEntityEnd;
   char* bytes = name_.data();
+#ifdef ORV_SCAN_SSE2
+  if (length == 0 && InCount - InPos >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(InBuf.get() + InPos));
+    __m128i ends;
+    if constexpr (Tag)
+      ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(32)), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
+                          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(10)), _mm_cmpeq_epi8(v, _mm_set1_epi8(13))));
+    else
+      ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(';')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
+                          _mm_cmpeq_epi8(v, _mm_set1_epi8(32)));
+    // name_ has room for sixteen bytes whatever `keep` is; bytes stored past
+    // the name's end or past `keep` are never looked at.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), UpperBlock(v));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if (mask != 0) {
+      const int at = __builtin_ctz(mask);
+      length = static_cast<std::size_t>(at);
+      InPos += at + 1;
+      return static_cast<unsigned char>(InBuf[InPos - 1]);
+    }
+    length = 16;
+    InPos += 16;
+  }
+#endif
   for (;;) {
     const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf.get());
     const unsigned char* p = in + InPos;
@@ -241,8 +287,8 @@ template <bool KeepBreaks>
         InPos = static_cast<int>(p - in);
         return c;
       }
-      if (name.length < keep) AddNameByte(bytes, name, kUpperCase[c]);
-      ++name.length;
+      if (length < keep) bytes[length] = static_cast<char>(kUpperCase[c]);
+      ++length;
     }
     InPos = InCount;
     NextBlock();
@@ -272,9 +318,22 @@ void TConvertEngine::SkipComment() {
   }
 }
 
-void TConvertEngine::SkipPast(char c) {
+[[gnu::always_inline]] inline void TConvertEngine::SkipPast(char c) {
   for (;;) {
     const char* p = InBuf.get() + InPos;
+#ifdef ORV_SCAN_SSE2
+    // The rest of a tag is mostly short: looked at here, without a call.
+    const __m128i wanted = _mm_set1_epi8(c);
+    for (; InCount - (p - InBuf.get()) >= 16; p += 16) {
+      const unsigned mask = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), wanted)));
+      if (mask != 0) {
+        InPos = static_cast<int>(p - InBuf.get()) + __builtin_ctz(mask) + 1;
+        return;
+      }
+    }
+    InPos = static_cast<int>(p - InBuf.get());
+#endif
     const void* hit = std::memchr(p, c, static_cast<std::size_t>(InCount - InPos));
     if (hit) {
       InPos = static_cast<int>(static_cast<const char*>(hit) + 1 - InBuf.get());
@@ -286,32 +345,35 @@ void TConvertEngine::SkipPast(char c) {
 }
 
 void TConvertEngine::PrepareSpecialTags() {
-  special_ = SkipTags.Count() > 0 || PreTags.Count() > 0;
+  const INIArray& skipTags = tables_.SkipTags;
+  const INIArray& preTags = tables_.PreTags;
+  special_ = skipTags.Count() > 0 || preTags.Count() > 0;
   auto mark = [this](std::string_view name) {
     const std::uint64_t hash = HashName(name);
     specialFilter_[hash >> 60] |= std::uint64_t{1} << ((hash >> 54) & 63);
   };
-  for (const INIItem& item : SkipTags) mark(item.Name);
-  for (const INIItem& item : PreTags) {
+  for (const INIArray::Entry item : skipTags) mark(item.Name);
+  for (const INIArray::Entry item : preTags) {
     mark(item.Name);
-    mark("/" + item.Name);
+    mark("/" + std::string(item.Name));
   }
   // Room for the longest pattern, so that skipping allocates nothing.
-  skipPattern_.reserve(SkipTags.MaxNameLength() + 2);
-  skipBorder_.reserve(SkipTags.MaxNameLength() + 3);
+  skipPattern_.reserve(skipTags.MaxNameLength() + 2);
+  skipBorder_.reserve(skipTags.MaxNameLength() + 3);
 }
 
 bool TConvertEngine::AfterSpecialTag(std::string_view name, std::uint64_t hash) {
+  const INIArray& preTags = tables_.PreTags;
   bool opens = false;
   std::string_view value;
-  if (PreTags.Lookup(name, hash, value)) {
+  if (preTags.Lookup(name, hash, value)) {
     // Nested elements count; the outermost one's bytes stay in use.
     if (preDepth_++ == 0) preBreak_ = value;
     opens = true;
   } else if (preDepth_ > 0 && ClosesPre(name)) {
     --preDepth_;
   }
-  if (SkipTags.Lookup(name, hash, value)) {
+  if (tables_.SkipTags.Lookup(name, hash, value)) {
     skipPattern_.assign("</");
     skipPattern_.append(name);
     // Knuth-Morris-Pratt: where a partial match goes on after a mismatch,
@@ -336,25 +398,22 @@ void TConvertEngine::SpecialTag(std::size_t length, std::uint64_t hash, std::siz
     // have collected it from its '<': "/" + the element's name so far, then
     // the byte after it.
     const unsigned char end = SkipElement();
-    Name name;
-    for (std::size_t i = 1; i < skipPattern_.size(); ++i) {
-      AddNameByte(name_.data(), name, static_cast<unsigned char>(skipPattern_[i]));
-      ++name.length;
-    }
+    // The pattern is shorter than tagKeep: SkipTags' names count in it.
+    length = skipPattern_.size() - 1;
+    std::memcpy(name_.data(), skipPattern_.data() + 1, length);
     unsigned char terminator = end;
     if (!kTagEnd[end]) {
-      if (name.length < tagKeep) AddNameByte(name_.data(), name, kUpperCase[end]);
-      ++name.length;
-      terminator = CollectName(kTagEnd, tagKeep, name);
+      if (length < tagKeep) name_[length] = static_cast<char>(kUpperCase[end]);
+      ++length;
+      terminator = CollectName<true>(tagKeep, length);
     }
     // ...and handled as the scan loop handles a tag (it begins with '/', so
     // it is no comment).
-    length = name.length;
     bool special = false;
-    if (name.length <= tagKeep) {
-      hash = NameHash(name);
+    if (length <= tagKeep) {
+      hash = NameHash(length);
       std::string_view value;
-      if (Tags.Lookup(std::string_view(name_.data(), name.length), hash, value)) WriteText(value);
+      if (tables_.Tags.Lookup(std::string_view(name_.data(), length), hash, value)) WriteText(value);
       special = MayBeSpecial(hash);
     }
     if (terminator != '>') SkipPast('>');
@@ -375,7 +434,7 @@ bool TConvertEngine::ClosesPre(std::string_view name) const {
   if (name.empty() || name.front() != '/') return false;
   const std::string_view element = name.substr(1, name.find_first_of("/\t\f", 1) - 1);
   std::string_view value;
-  return PreTags.Lookup(element, HashName(element), value);
+  return tables_.PreTags.Lookup(element, HashName(element), value);
 }
 
 void TConvertEngine::CopyPreText() { CopyMarkupText<true>(); }
@@ -439,11 +498,15 @@ void TConvertEngine::ConvertMarkup() {
   // (a longer name cannot match), and enough to tell "!--" apart. The names
   // of [SKIP] and [PRE] count too, and the closing tag of a [PRE] name ("/"
   // + name).
-  const std::size_t preCloseLength = PreTags.Count() > 0 ? PreTags.MaxNameLength() + 1 : 0;
+  const INIArray& tags = tables_.Tags;
+  const INIArray& symbols = tables_.Symbols;
+  const INIArray& skipTags = tables_.SkipTags;
+  const INIArray& preTags = tables_.PreTags;
+  const std::size_t preCloseLength = preTags.Count() > 0 ? preTags.MaxNameLength() + 1 : 0;
   const std::size_t tagKeep =
-      std::max({Tags.MaxNameLength(), SkipTags.MaxNameLength(), preCloseLength, std::size_t{3}}) + 1;
-  const std::size_t symbolKeep = Symbols.MaxNameLength() + 1;
-  name_.assign(std::max(tagKeep, symbolKeep), '\0');
+      std::max({tags.MaxNameLength(), skipTags.MaxNameLength(), preCloseLength, std::size_t{3}}) + 1;
+  const std::size_t symbolKeep = symbols.MaxNameLength() + 1;
+  name_.assign(std::max(tagKeep, symbolKeep) + 16, '\0');
   PrepareSpecialTags();
 
   for (;;) {
@@ -472,37 +535,34 @@ void TConvertEngine::ConvertMarkup() {
         WriteByte(b);
         continue;
       }
-      Name name;
-      unsigned char terminator = b;
-      if (!kTagEnd[b]) {
-        AddNameByte(name_.data(), name, kUpperCase[b]);
-        name.length = 1;
-        terminator = CollectName(kTagEnd, tagKeep, name);
-      }
+      // The name from `b` on.
+      UnreadByte();
+      std::size_t length = 0;
+      const unsigned char terminator = CollectName<true>(tagKeep, length);
       bool special = false;
       std::uint64_t hash = 0;
-      if (name.length <= tagKeep) {
-        std::string_view text(name_.data(), name.length);
+      if (length <= tagKeep) {
+        std::string_view text(name_.data(), length);
         if (text == "!--") {
           SkipComment();
           continue;
         }
-        hash = NameHash(name);
+        hash = NameHash(length);
         std::string_view value;
-        if (Tags.Lookup(text, hash, value)) WriteText(value);
+        if (tags.Lookup(text, hash, value)) WriteText(value);
         special = special_ && MayBeSpecial(hash);
       }
       if (terminator != '>') SkipPast('>');
       if (special)
-        SpecialTag(name.length, hash, tagKeep);
-      else if (preDepth_ > 0 && ClosesPre(std::string_view(name_.data(), std::min(name.length, tagKeep))))
+        SpecialTag(length, hash, tagKeep);
+      else if (preDepth_ > 0 && ClosesPre(std::string_view(name_.data(), std::min(length, tagKeep))))
         --preDepth_;  // "</pre/>", "</pre" + tab + ">": names no filter holds
     } else if (c == '&') {
-      Name name;
-      unsigned char terminator = CollectName(kEntityEnd, symbolKeep, name);
-      if (name.length <= symbolKeep) {
+      std::size_t length = 0;
+      unsigned char terminator = CollectName<false>(symbolKeep, length);
+      if (length <= symbolKeep) {
         std::string_view value;
-        if (Symbols.Lookup(std::string_view(name_.data(), name.length), NameHash(name), value))
+        if (symbols.Lookup(std::string_view(name_.data(), length), NameHash(length), value))
           WriteText(value);
       }
       if (terminator != ';') WriteByte(terminator);
@@ -513,7 +573,7 @@ void TConvertEngine::ConvertMarkup() {
 }
 
 std::string ConvertFile(const std::string& Source, const std::string& Dest, TConvertMode Mode,
-                        platform::FileSystem& fs) {
+                        const Tables& tables, platform::FileSystem& fs) {
   std::optional<ENotValid> error;  // the first failure
   std::exception_ptr foreign;      // an error of another kind, passed on
   std::unique_ptr<platform::InputFile> src;
@@ -525,7 +585,7 @@ std::string ConvertFile(const std::string& Source, const std::string& Dest, TCon
     dst = fs.Create(Dest);
     if (!dst) throw ENotValid("Can't create destination file!");
 
-    TConvertEngine engine(*src, *dst);
+    TConvertEngine engine(tables, *src, *dst);
     engine.ReadFirstBlock();
     bool markup = Mode == cmMarkup;
     if (Mode == cmByExtension) {

@@ -1,7 +1,7 @@
 // The conversion engine: one source file into one destination file.
 //
 // The markup scan drops comments, and every tag or character entity that the
-// tables Tags and Symbols do not name; it writes the configured bytes in place
+// tables Tags and Symbols of the configuration do not name; it writes the configured bytes in place
 // of the others and turns line breaks and tabs into blanks. The plain copy only
 // normalises a few control bytes. A non-empty output ends with CR LF.
 #pragma once
@@ -24,10 +24,16 @@ enum TConvertMode { cmPlain, cmMarkup, cmByExtension };
 inline constexpr std::array<std::string_view, 8> MarkupExtensions = {
     ".HTM", ".HTML", ".XML", ".HTT", ".EML", ".MHT", ".PHTML", ".SHTML"};
 
-// Size of each buffer and of every read request.
-inline constexpr int BufferSize = 16384;
+// Size of each buffer and of every read request. Neither this nor the write
+// piece below shows in any output or message; they are as large as keeps the
+// number of system calls near that of a plain copy (cat asks for 128 KiB),
+// yet below the size from which the C library maps each allocation on its own
+// (128 KiB): so the buffers come from the heap, and the input buffer reuses
+// the memory of the configuration loader's, already touched.
+inline constexpr int BufferSize = 126976;  // 124 KiB
+static_assert(BufferSize == LoaderBlockSize);
 // Pending output bytes at which the next byte first causes a write.
-inline constexpr int FlushLimit = 16374;
+inline constexpr int FlushLimit = BufferSize - 10;
 
 // Converts the file `Source` into the file `Dest` and returns `Dest`. The
 // paths are used as passed; the caller makes sure `Dest` is not empty and is
@@ -39,13 +45,14 @@ inline constexpr int FlushLimit = 16374;
 //   "Can't close destination file!".
 // Errors of other kinds (out of memory) pass unchanged, after both files are
 // closed and the created destination is deleted.
+// The names are looked up in `tables`, which the call only reads.
 std::string ConvertFile(const std::string& Source, const std::string& Dest, TConvertMode Mode,
-                        platform::FileSystem& fs);
+                        const Tables& tables, platform::FileSystem& fs);
 
-// The table lookups: the Value of the first entry whose Name equals the
-// upper-cased key, or the empty text.
-std::string FindTag(std::string_view Key);
-std::string FindSymbol(std::string_view Key);
+// The table lookups: the Value of the first entry of tables.Tags (or
+// tables.Symbols) whose Name equals the upper-cased key, or the empty text.
+std::string FindTag(const Tables& tables, std::string_view Key);
+std::string FindSymbol(const Tables& tables, std::string_view Key);
 
 // The extension of `path`: from its last '.' to the end, provided no '\', '/'
 // or ':' follows that dot; otherwise empty.
@@ -55,7 +62,7 @@ std::string_view PathExtension(std::string_view path);
 // ConvertFile drives it.
 class TConvertEngine {
  public:
-  TConvertEngine(platform::InputFile& src, platform::OutputFile& dst);
+  TConvertEngine(const Tables& tables, platform::InputFile& src, platform::OutputFile& dst);
 
   // Reads the first block (ConvertFile's step before the conversion).
   void ReadFirstBlock();
@@ -95,22 +102,16 @@ class TConvertEngine {
   [[gnu::noinline]] void CopyPreText();
   // Copies the rest of the block as the plain copy does.
   void CopyPlainText();
-  // Collects name bytes, upper-cased, into name_ up to a byte of
-  // `terminators`, which it consumes and returns. `length` counts every byte
-  // of the name; only the first `keep` are stored, since a longer name cannot
-  // match any entry.
-  // The hash is built as the bytes come (HashName of the stored bytes), so
-  // the name is never read back from memory to hash it.
-  struct Name {
-    std::size_t length = 0;
-    NameHasher hasher;
-  };
-  unsigned char CollectName(const std::array<bool, 256>& terminators, std::size_t keep, Name& name);
-  static void AddNameByte(char* bytes, Name& name, unsigned char upper) {
-    bytes[name.length] = static_cast<char>(upper);
-    name.hasher.Add(name.length, upper);
-  }
-  static std::uint64_t NameHash(const Name& name) { return name.hasher.Value(name.length); }
+  // Collects name bytes, upper-cased, into name_ after the `length` bytes
+  // there already, up to a byte that ends a tag name (`Tag`) or an entity
+  // name, which it consumes and returns. `length` counts every byte of the
+  // name; only the first `keep` are stored, since a longer name cannot match
+  // any entry. A short name that lies whole in the block is found, upper-cased
+  // and stored sixteen bytes at a time.
+  template <bool Tag>
+  unsigned char CollectName(std::size_t keep, std::size_t& length);
+  // HashName of the first `length` bytes of name_.
+  std::uint64_t NameHash(std::size_t length) const { return HashNamePadded(name_.data(), length); }
   void SkipComment();
   void SkipPast(char c);
 
@@ -140,6 +141,7 @@ class TConvertEngine {
   // A line break of the text inside a [PRE] element: its bytes; CR LF is one.
   void LineBreakInPre(unsigned char c);
 
+  const Tables& tables_;
   platform::InputFile& src_;
   platform::OutputFile& dst_;
   int InCount = 0;
@@ -147,9 +149,11 @@ class TConvertEngine {
   int OutCount = 0;
   std::unique_ptr<char[]> InBuf;
   std::unique_ptr<char[]> OutBuf;
-  std::string name_;  // the bytes of the name being collected, upper-cased
+  // The bytes of the name being collected, upper-cased, with room after the
+  // longest kept name for a block of sixteen and for hashing whole words.
+  std::string name_;
 
-  bool special_ = false;  // SkipTags or PreTags has an entry
+  bool special_ = false;  // tables_.SkipTags or tables_.PreTags has an entry
   std::array<std::uint64_t, 16> specialFilter_{};  // bits of the hashes of their names
   std::uint64_t preDepth_ = 0;                     // [PRE] elements open
   std::string_view preBreak_;                      // what a line break writes in them

@@ -4,7 +4,8 @@
 #include "converter/core/engine.h"
 #include "platform/TextRules.h"
 
-std::string ConvertRequest(std::string Source, std::string Destination, platform::FileSystem& fs) {
+std::string ConvertRequest(std::string Source, std::string Destination, const Tables& tables,
+                           platform::FileSystem& fs) {
   try {
     Source = std::string(platform::TrimBlanks(Source));
     Destination = std::string(platform::TrimBlanks(Destination));
@@ -16,7 +17,7 @@ std::string ConvertRequest(std::string Source, std::string Destination, platform
     if (Source == Destination || fs.SameFile(Source, Destination))
       throw ENotValid("Source and destination files must not be same!");
     if (!fs.Exists(Source)) throw ENotValid("Source file does not exists!");
-    ConvertFile(Source, Destination, cmMarkup, fs);
+    ConvertFile(Source, Destination, cmMarkup, tables, fs);
     return std::string();
   } catch (const ENotValid& e) {
     return e.what();

@@ -7,8 +7,9 @@
 std::vector<std::string> ConfigListing(const INIArray& table) {
   std::vector<std::string> lines;
   lines.reserve(table.Count());
-  for (const INIItem& item : table) {
-    std::string line = item.Name + " = ";
+  for (const INIArray::Entry item : table) {
+    std::string line(item.Name);
+    line += " = ";
     for (std::size_t i = 0; i < item.Value.size(); ++i) {
       if (i > 0) line += ',';
       line += std::to_string(static_cast<unsigned char>(item.Value[i]));
@@ -18,10 +19,10 @@ std::vector<std::string> ConfigListing(const INIArray& table) {
   return lines;
 }
 
-std::vector<std::string> TagsListing() {
-  std::vector<std::string> lines = ConfigListing(Tags);
-  for (const auto& [header, table] : {std::pair<const char*, const INIArray*>{"[SKIP]", &SkipTags},
-                                      std::pair<const char*, const INIArray*>{"[PRE]", &PreTags}}) {
+std::vector<std::string> TagsListing(const Tables& tables) {
+  std::vector<std::string> lines = ConfigListing(tables.Tags);
+  for (const auto& [header, table] : {std::pair<const char*, const INIArray*>{"[SKIP]", &tables.SkipTags},
+                                      std::pair<const char*, const INIArray*>{"[PRE]", &tables.PreTags}}) {
     if (table->Count() == 0) continue;
     lines.push_back(header);
     for (std::string& line : ConfigListing(*table)) lines.push_back(std::move(line));
@@ -71,12 +72,12 @@ class Busy {
 
 }  // namespace
 
-void StartRun(const std::string& source, const std::string& destination, platform::FileSystem& fs,
-              RunFace& face) {
+void StartRun(const std::string& source, const std::string& destination, const Tables& tables,
+              platform::FileSystem& fs, RunFace& face) {
   std::string result;
   {
     Busy busy(face);
-    result = ConvertRequest(source, destination, fs);
+    result = ConvertRequest(source, destination, tables, fs);
   }
   if (!result.empty()) face.ShowMessage(result);
 }

@@ -21,7 +21,7 @@ inline constexpr char OrvelloTitle[] = "Orvello converter";
 std::vector<std::string> ConfigListing(const INIArray& table);
 // What "Show Tags" lists: Tags, then the optional sections that have entries,
 // each as its header line ("[SKIP]", "[PRE]") followed by its ConfigListing.
-std::vector<std::string> TagsListing();
+std::vector<std::string> TagsListing(const Tables& tables);
 
 // --- The About box --------------------------------------------------------------
 
@@ -72,5 +72,5 @@ class RunFace {
 // as they stand, then the request's message when it is not empty (success
 // shows nothing). The hourglass goes away also when an error of another kind
 // leaves the request; that error passes on.
-void StartRun(const std::string& source, const std::string& destination, platform::FileSystem& fs,
-              RunFace& face);
+void StartRun(const std::string& source, const std::string& destination, const Tables& tables,
+              platform::FileSystem& fs, RunFace& face);

@@ -61,15 +61,15 @@ std::string ApplicationErrorReport(const std::exception& error, const std::strin
   return ApplicationErrorText(TypeName(typeid(error)), module, "an unknown place", error.what());
 }
 
-int OrvelloMain(int argc, char** argv, const std::string& programPath, Faces& faces,
+int OrvelloMain(int argc, char** argv, const std::string& programPath, Faces& faces, Tables& tables,
                 platform::FileSystem& fs) {
   const std::vector<std::string> args = ProgramArguments(argc, argv);
   if (args.empty()) return faces.RunWindowRoad(argc, argv);
   if (args.size() == 2) {
     // No handler here: a configuration error ends the program through the
     // last-resort report, before any destination is touched.
-    LoadINIFile(ConfigurationPathFor(programPath), fs);
-    const std::string result = ConvertRequest(args[0], args[1], fs);
+    LoadINIFile(ConfigurationPathFor(programPath), tables, fs);
+    const std::string result = ConvertRequest(args[0], args[1], tables, fs);
     if (!result.empty()) faces.ShowMessage(result, platform::DefaultTitle(programPath));
     return 0;
   }

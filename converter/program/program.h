@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/core/INIFile.h"
 #include "converter/program/faces.h"
 #include "platform/FileSystem.h"
 
@@ -35,13 +36,14 @@ std::string ApplicationErrorText(const std::string& kind, const std::string& mod
 std::string ApplicationErrorReport(const std::exception& error, const std::string& programPath);
 
 // The main routine. No argument: the window road, whose exit code it returns.
-// Two arguments: loads the configuration beside `programPath` (no handler
+// Two arguments: loads the configuration beside `programPath` into `tables`,
+// which the caller keeps for the rest of the program's life (no handler
 // around the load: its error leaves this function for the caller's
 // last-resort report), converts argument 1 into argument 2, shows a non-empty
 // result in a box captioned by platform::DefaultTitle. Any other count: the
 // help message, without reading the configuration. Returns 0 on these two
 // roads. Files are read and written through `fs`.
-int OrvelloMain(int argc, char** argv, const std::string& programPath, Faces& faces,
+int OrvelloMain(int argc, char** argv, const std::string& programPath, Faces& faces, Tables& tables,
                 platform::FileSystem& fs);
 
 }  // namespace orvello

@@ -74,8 +74,8 @@ class QtRunFace final : public RunFace {
 
 }  // namespace
 
-TMainForm::TMainForm(std::string configPath, platform::FileSystem& fs, QWidget* parent)
-    : TForm(parent), configPath_(std::move(configPath)), fs_(fs) {
+TMainForm::TMainForm(std::string configPath, Tables& tables, platform::FileSystem& fs, QWidget* parent)
+    : TForm(parent), configPath_(std::move(configPath)), tables_(tables), fs_(fs) {
   Build(MainFormDesign());
   Label1 = Control<QLabel>("Label1");
   edFileSour = Control<QLineEdit>("edFileSour");
@@ -107,7 +107,7 @@ TMainForm::TMainForm(std::string configPath, platform::FileSystem& fs, QWidget* 
   Guarded([this] { FormCreate(this); });
 }
 
-void TMainForm::FormCreate(QObject*) { LoadINIFile(configPath_, fs_); }
+void TMainForm::FormCreate(QObject*) { LoadINIFile(configPath_, tables_, fs_); }
 
 void TMainForm::BrowseSourClick(QObject*) {
   if (OpenFileDialog->Execute()) edFileSour->setText(OpenFileDialog->FileName());
@@ -119,7 +119,7 @@ void TMainForm::BrowseDestClick(QObject*) {
 
 void TMainForm::StartClick(QObject*) {
   QtRunFace face;
-  StartRun(platform::ToAnsi(edFileSour->text()), platform::ToAnsi(edFileDest->text()), fs_, face);
+  StartRun(platform::ToAnsi(edFileSour->text()), platform::ToAnsi(edFileDest->text()), tables_, fs_, face);
 }
 
 void TMainForm::bShowINIClick(QObject*) {

@@ -17,10 +17,11 @@ class QPushButton;
 
 class TMainForm : public platform::TForm {
  public:
-  // Creating the window loads the configuration file at `configPath`
-  // (FormCreate); a failure is shown and the window is usable all the same.
-  // Loading and converting go through `fs`.
-  TMainForm(std::string configPath, platform::FileSystem& fs, QWidget* parent = nullptr);
+  // Creating the window loads the configuration file at `configPath` into
+  // `tables` (FormCreate); a failure is shown and the window is usable all the
+  // same. Conversions look names up in `tables`; loading and converting go
+  // through `fs`. The tables outlive the window.
+  TMainForm(std::string configPath, Tables& tables, platform::FileSystem& fs, QWidget* parent = nullptr);
 
   QLabel* Label1;
   QLineEdit* edFileSour;
@@ -44,6 +45,7 @@ class TMainForm : public platform::TForm {
 
  private:
   std::string configPath_;
+  Tables& tables_;
   platform::FileSystem& fs_;
 };
 

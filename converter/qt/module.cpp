@@ -1,11 +1,9 @@
 // The window module. Everything Qt does for Orvello happens in here; the
 // executable only calls the functions of converter/program/module.h.
 //
-// The module carries its own copy of the converter core (the tables Tags and
-// Symbols among it). It is linked with hidden visibility and with the static
-// libraries' symbols kept local, and the executable exports nothing, so each
-// side binds to its own copy; the window road loads and uses the tables
-// entirely in here.
+// The module links its own copy of the converter core and the platform code,
+// with hidden visibility and the static libraries' symbols kept local; the
+// executable exports nothing, so each side binds to its own copy.
 #include "converter/program/module.h"
 
 #include <QApplication>

@@ -59,12 +59,13 @@ int main(int argc, char** argv) {
   // The configuration that ships with the program, loaded as the program loads it.
   const std::string ini = argc > 2 ? argv[2] : ORV_SHIPPED_INI;
   BoxLog errors;
-  TMainForm main(ini, platform::RealFileSystem());
+  Tables tables;
+  TMainForm main(ini, tables, platform::RealFileSystem());
   if (!errors.empty()) return 1;
 
   main.edFileSour->setText("/home/user/pages/index.html");
   main.edFileDest->setText("/home/user/pages/index.txt");
-  TfShowConfig config;
+  TfShowConfig config(tables);
   config.bTags->click();
   TAboutBox about;
 

@@ -9,7 +9,7 @@
 
 TfShowConfig* fShowConfig = nullptr;
 
-TfShowConfig::TfShowConfig(QWidget* parent) : TForm(parent) {
+TfShowConfig::TfShowConfig(const Tables& tables, QWidget* parent) : TForm(parent), tables_(tables) {
   Build(ShowConfigDesign());
   mmConfig = Control<QPlainTextEdit>("mmConfig");
   bTags = Control<QPushButton>("bTags");
@@ -30,8 +30,8 @@ void TfShowConfig::List(const std::vector<std::string>& lines) {
   mmConfig->ensureCursorVisible();
 }
 
-void TfShowConfig::bTagsClick(QObject*) { List(TagsListing()); }
+void TfShowConfig::bTagsClick(QObject*) { List(TagsListing(tables_)); }
 
-void TfShowConfig::bSymbolsClick(QObject*) { List(ConfigListing(Symbols)); }
+void TfShowConfig::bSymbolsClick(QObject*) { List(ConfigListing(tables_.Symbols)); }
 
 void TfShowConfig::bCloseClick(QObject*) { done(platform::mrCancel); }

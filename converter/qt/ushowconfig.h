@@ -14,7 +14,8 @@ class QPushButton;
 
 class TfShowConfig : public platform::TForm {
  public:
-  explicit TfShowConfig(QWidget* parent = nullptr);
+  // Lists the entries of `tables`, which outlive the window.
+  explicit TfShowConfig(const Tables& tables, QWidget* parent = nullptr);
 
   QPlainTextEdit* mmConfig;
   QPushButton* bTags;
@@ -27,6 +28,8 @@ class TfShowConfig : public platform::TForm {
 
  private:
   void List(const std::vector<std::string>& lines);
+
+  const Tables& tables_;
 };
 
 // The window road's viewer; shown modally by the main window.

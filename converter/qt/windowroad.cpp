@@ -18,11 +18,13 @@ int RunWindowRoad(int& argc, char** argv, platform::FileSystem& fs) {
   // The main window first: its creation loads the configuration (an error is
   // shown, and the window opens all the same). The other two stay hidden
   // until the main window shows them.
-  auto main = std::make_unique<TMainForm>(ConfigurationPathFor(platform::ProgramPath()), fs);
+  // The configuration's tables, for as long as the road runs.
+  Tables tables;
+  auto main = std::make_unique<TMainForm>(ConfigurationPathFor(platform::ProgramPath()), tables, fs);
   MainForm = main.get();
   auto about = std::make_unique<TAboutBox>();
   AboutBox = about.get();
-  auto config = std::make_unique<TfShowConfig>();
+  auto config = std::make_unique<TfShowConfig>(tables);
   fShowConfig = config.get();
 
   main->show();

@@ -18,7 +18,8 @@
 
 namespace {
 
-int Run(const std::string& programPath, orvello::Win32Faces& faces, platform::FileSystem& fs) {
+int Run(const std::string& programPath, orvello::Win32Faces& faces, Tables& tables,
+        platform::FileSystem& fs) {
   // OrvelloMain takes the words as a C main does: the program, then the
   // arguments.
   std::vector<std::string> words = platform::SplitArguments(::GetCommandLineA());
@@ -28,7 +29,7 @@ int Run(const std::string& programPath, orvello::Win32Faces& faces, platform::Fi
   argv.push_back(nullptr);
   const int argc = static_cast<int>(words.size());
   try {
-    return orvello::OrvelloMain(argc, argv.data(), programPath, faces, fs);
+    return orvello::OrvelloMain(argc, argv.data(), programPath, faces, tables, fs);
   } catch (const orvello::FaceUnavailable& e) {
     // No desktop for the window: say so where a script can read it.
     platform::WriteStandardError(std::string("Orvello: ") + e.what() + "\n");
@@ -50,7 +51,9 @@ int main() {
   const std::string programPath = platform::ProgramPath();
   platform::Win32FileSystem fs;
   orvello::Win32Faces faces(programPath, fs);
-  const int code = Run(programPath, faces, fs);
+  // The configuration's tables, filled once and kept until the program ends.
+  Tables tables;
+  const int code = Run(programPath, faces, tables, fs);
   // The tables are not freed entry by entry: the system takes back the
   // process's memory at once, and a batch of small pages runs one process per
   // page. Files are closed; standard error is written unbuffered.

@@ -101,12 +101,13 @@ bool TFileDialog::Execute(HWND owner) {
   return true;
 }
 
-TMainForm::TMainForm(std::string configPath, platform::FileSystem& fs)
+TMainForm::TMainForm(std::string configPath, Tables& tables, platform::FileSystem& fs)
     : OpenFileDialog(false, kOpenFileFilter,
                      OFN_READONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOTESTFILECREATE | OFN_ENABLESIZING),
       SaveFileDialog(true, kSaveFileFilter,
                      OFN_PATHMUSTEXIST | OFN_CREATEPROMPT | OFN_NOREADONLYRETURN | OFN_ENABLESIZING, kSaveDefaultExt),
       configPath_(std::move(configPath)),
+      tables_(tables),
       fs_(fs) {}
 
 bool TMainForm::Create() {
@@ -136,7 +137,7 @@ bool TMainForm::Create() {
   return true;
 }
 
-void TMainForm::FormCreate() { LoadINIFile(configPath_, fs_); }
+void TMainForm::FormCreate() { LoadINIFile(configPath_, tables_, fs_); }
 
 void TMainForm::BrowseSourClick() {
   if (OpenFileDialog.Execute(Handle())) ::SetWindowTextA(edFileSour, OpenFileDialog.FileName().c_str());
@@ -148,7 +149,7 @@ void TMainForm::BrowseDestClick() {
 
 void TMainForm::StartClick() {
   WinRunFace face;
-  StartRun(WindowText(edFileSour), WindowText(edFileDest), fs_, face);
+  StartRun(WindowText(edFileSour), WindowText(edFileDest), tables_, fs_, face);
 }
 
 void TMainForm::bShowINIClick() {

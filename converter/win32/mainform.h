@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "converter/core/INIFile.h"
 #include "platform/FileSystem.h"
 #include "platform/win32/FormBase.h"
 
@@ -38,8 +39,9 @@ class TFileDialog {
 class TMainForm : public platform::TWinForm {
  public:
   // Loading and converting go through `fs`; the configuration is read from
-  // `configPath` when the window is created.
-  TMainForm(std::string configPath, platform::FileSystem& fs);
+  // `configPath` into `tables` when the window is created, and conversions
+  // look names up there. The tables outlive the window.
+  TMainForm(std::string configPath, Tables& tables, platform::FileSystem& fs);
 
   // Creates the (hidden) window and runs FormCreate, whose error is shown by
   // the framework's error display; false when no window can be made.
@@ -71,6 +73,7 @@ class TMainForm : public platform::TWinForm {
 
  private:
   std::string configPath_;
+  Tables& tables_;
   platform::FileSystem& fs_;
 };
 

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
   }
   platform::SetWinApplicationTitle(OrvelloTitle);
   platform::Win32FileSystem fs;
-  TMainForm form(argv[2], fs);
+  Tables tables;
+  TMainForm form(argv[2], tables, fs);
   if (!form.Create()) return 1;
   ::SetWindowTextA(form.edFileSour, "C:\\Pages\\index.html");
   ::SetWindowTextA(form.edFileDest, "C:\\Pages\\index.txt");

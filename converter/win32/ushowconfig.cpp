@@ -28,8 +28,8 @@ void TfShowConfig::List(const std::vector<std::string>& lines) {
   ::SetWindowTextA(mmConfig, text.c_str());
 }
 
-void TfShowConfig::bTagsClick() { List(TagsListing()); }
+void TfShowConfig::bTagsClick() { List(TagsListing(tables_)); }
 
-void TfShowConfig::bSymbolsClick() { List(ConfigListing(Symbols)); }
+void TfShowConfig::bSymbolsClick() { List(ConfigListing(tables_.Symbols)); }
 
 void TfShowConfig::bCloseClick() { Close(platform::mrCancel); }

@@ -13,6 +13,8 @@
 
 class TfShowConfig : public platform::TWinForm {
  public:
+  // Lists the entries of `tables`, which outlive the window.
+  explicit TfShowConfig(const Tables& tables) : tables_(tables) {}
   // Creates the (hidden) window; false when no window can be made.
   bool Create();
 
@@ -27,6 +29,8 @@ class TfShowConfig : public platform::TWinForm {
 
  private:
   void List(const std::vector<std::string>& lines);
+
+  const Tables& tables_;
 };
 
 // The window road's viewer; shown modally by the main window.

@@ -32,12 +32,14 @@ int RunNativeWindowRoad(const std::string& programPath, platform::FileSystem& fs
   // The main window first: its creation loads the configuration (an error is
   // shown, and the window opens all the same). The other two stay hidden
   // until the main window shows them.
-  TMainForm main(ConfigurationPathFor(programPath), fs);
+  // The configuration's tables, for as long as the road runs.
+  Tables tables;
+  TMainForm main(ConfigurationPathFor(programPath), tables, fs);
   if (!main.Create())
     throw orvello::FaceUnavailable("no desktop to show the window on; give a source and a destination "
                                    "file to convert from the command line");
   TAboutBox about;
-  TfShowConfig config;
+  TfShowConfig config(tables);
   const WindowGlobalsReset reset;
   MainForm = &main;
   if (!about.Create() || !config.Create()) throw orvello::FaceUnavailable("cannot create the windows");

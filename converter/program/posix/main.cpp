@@ -10,6 +10,7 @@
 #include <exception>
 #include <string>
 
+#include "converter/core/INIFile.h"
 #include "converter/program/faces.h"
 #include "converter/program/program.h"
 #include "platform/BoxText.h"
@@ -53,9 +54,9 @@ int Finish(const orvello::ProgramFaces& faces, int code) {
 }
 
 int Run(int argc, char** argv, const std::string& programPath, orvello::ProgramFaces& faces,
-        platform::FileSystem& fs) {
+        Tables& tables, platform::FileSystem& fs) {
   try {
-    return orvello::OrvelloMain(argc, argv, programPath, faces, fs);
+    return orvello::OrvelloMain(argc, argv, programPath, faces, tables, fs);
   } catch (const orvello::FaceUnavailable& e) {
     Complain(e.what());
     return 1;
@@ -76,5 +77,7 @@ int main(int argc, char** argv) {
   orvello::ProgramFaces faces(programPath);
   // The one file system of the run, handed down to every file operation.
   platform::FileSystem& fs = platform::RealFileSystem();
-  return Finish(faces, Run(argc, argv, programPath, faces, fs));
+  // The configuration's tables, filled once and kept until the program ends.
+  Tables tables;
+  return Finish(faces, Run(argc, argv, programPath, faces, tables, fs));
 }

@@ -24,32 +24,29 @@ using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
+// A whole block: what every read asks for.
+constexpr std::size_t kBlock = BufferSize;
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Tags.Clear();
-    Symbols.Clear();
-    Tags.Add({"BR", "\r\n"});
-    Tags.Add({"/BR", "{/br}"});
-    Tags.Add({"BR/", "{br/}"});
-    Tags.Add({"B", "{b}"});
-    Tags.Add({"B", "{second b}"});
-    Tags.Add({"!--X--", "{!--x--}"});
-    Tags.Add({"0", "{0}"});
-    Tags.Add({"\x80", "{80}"});
-    Tags.Add({"", "{empty}"});
-    Symbols.Add({"AMP", "&"});
-    Symbols.Add({"T", "{T}"});
-    Symbols.Add({"<B", "{<B}"});
-    Symbols.Add({"\xC0", "{cyr a}"});
-    Symbols.Add({"\xA8", "{cyr yo}"});
-    Symbols.Add({"NUL", std::string(1, '\0')});
-  }
-  void TearDown() override {
-    Tags.Clear();
-    Symbols.Clear();
-    SkipTags.Clear();
-    PreTags.Clear();
+    tables_.Tags.Add({"BR", "\r\n"});
+    tables_.Tags.Add({"/BR", "{/br}"});
+    tables_.Tags.Add({"BR/", "{br/}"});
+    tables_.Tags.Add({"B", "{b}"});
+    tables_.Tags.Add({"B", "{second b}"});
+    tables_.Tags.Add({"!--X--", "{!--x--}"});
+    tables_.Tags.Add({"0", "{0}"});
+    tables_.Tags.Add({"\x80", "{80}"});
+    tables_.Tags.Add({"", "{empty}"});
+    tables_.Tags.Add({"ABCDEFGHIJKLMNOP", "{16}"});
+    tables_.Symbols.Add({"AMP", "&"});
+    tables_.Symbols.Add({"T", "{T}"});
+    tables_.Symbols.Add({"<B", "{<B}"});
+    tables_.Symbols.Add({"\xC0", "{cyr a}"});
+    tables_.Symbols.Add({"\xA8", "{cyr yo}"});
+    tables_.Symbols.Add({"NUL", std::string(1, '\0')});
+    tables_.Symbols.Add({"ABCDEFGHIJKLMNOPQ", "{17}"});
   }
 
   // Converts `source` and returns the destination's bytes, or "error: ...".
@@ -58,7 +55,7 @@ class EngineTest : public ::testing::Test {
     WriteFile(dir_ / name, source);
     try {
       std::string dest = dir_ / "out.txt";
-      EXPECT_EQ(ConvertFile(dir_ / name, dest, mode, fs), dest);
+      EXPECT_EQ(ConvertFile(dir_ / name, dest, mode, tables_, fs), dest);
       return ReadFile(dest);
     } catch (const ENotValid& e) {
       return std::string("error: ") + e.what();
@@ -69,6 +66,7 @@ class EngineTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  Tables tables_;
 };
 
 struct ScanCase {
@@ -117,7 +115,7 @@ const std::vector<ScanCase>& MarkupCases() {
       {"<<b>", "<{b}"},
       {"<<<b>", "<<{b}"},
       {"a<<", "a<"},
-      // Tags.
+      // tables_.Tags.
       {"<br><BR><Br>", "\r\n\r\n\r\n"},
       {"</br>", "{/br}"},
       {"<br/>", "{br/}"},
@@ -165,6 +163,20 @@ const std::vector<ScanCase>& MarkupCases() {
        std::string(15, 'x') + "&" + std::string(47, ' ') + "{b}" + std::string(33, ' ') + "\rend"},
       {std::string(16, 'a') + "<br>" + std::string(32, '\r') + "<b>" + std::string(31, 'c') + "\x1a",
        std::string(16, 'a') + "\r\n" + std::string(32, ' ') + "{b}" + std::string(31, 'c') + "\r"},
+      // Names followed by sixteen bytes and more, for the block path: every
+      // byte that ends a name, upper-casing, names of 15 to 17 bytes.
+      {"<Br clear=all>" + kLongText, "\r\n" + Blanked(kLongText)},
+      {"<b\n>" + kLongText + "<b\r>" + kLongText + "<br>" + kLongText,
+       "{b}" + Blanked(kLongText) + "{b}" + Blanked(kLongText) + "\r\n" + Blanked(kLongText)},
+      {"<>" + kLongText + "<>>" + kLongText, "{empty}" + Blanked(kLongText) + "{empty}>" + Blanked(kLongText)},
+      {"&\xE0;&\xB8;&\xB3;" + kLongText, "{cyr a}{cyr yo}" + Blanked(kLongText)},
+      {"&AmP x" + kLongText + "&amp>" + kLongText + "&amp;" + kLongText,
+       "& x" + Blanked(kLongText) + "&>" + Blanked(kLongText) + "&" + Blanked(kLongText)},
+      {"<abcdefghijklmnop>" + kLongText + "<abcdefghijklmno>" + kLongText + "<abcdefghijklmnopq>x",
+       "{16}" + Blanked(kLongText) + Blanked(kLongText) + "x"},
+      {"&abcdefghijklmnopq;" + kLongText + "&abcdefghijklmnop;" + kLongText + "&abcdefghijklmnopqr;x",
+       "{17}" + Blanked(kLongText) + Blanked(kLongText) + "x"},
+      {"<!--x-->" + kLongText + "<!-- c -->" + kLongText, "{!--x--}" + Blanked(kLongText) + Blanked(kLongText)},
       {std::string(63, '\t'), std::string(63, ' ')},
       {std::string(64, '\n'), std::string(64, ' ')},
       {std::string(65, 'z') + "<", std::string(65, 'z')},
@@ -182,8 +194,11 @@ TEST_F(EngineTest, MarkupScan) {
 // The same cases, with reads cut short so that block boundaries fall
 // everywhere: the result must be the same.
 TEST_F(EngineTest, MarkupScanDoesNotDependOnBlockBoundaries) {
+  // Short blocks cut every name and every run of text; blocks of sixteen
+  // bytes and more let the block paths run up to a cut in every place.
   for (std::vector<std::size_t> pattern :
-       {std::vector<std::size_t>{1}, {2}, {3}, {1, 7}, {5, 1, 16384}}) {
+       {std::vector<std::size_t>{1}, {2}, {3}, {1, 7}, {5, 1, kBlock}, {16}, {17}, {16, 1, 23},
+        {31, 33, 18}}) {
     for (const ScanCase& c : MarkupCases()) {
       FaultFileSystem fs(platform::RealFileSystem());
       fs.faults.shortReads = pattern;
@@ -199,22 +214,22 @@ class SkipPreTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    Tags.Add({"SCRIPT", "{script}"});
-    Tags.Add({"/SCRIPT", "{/script}"});
-    Tags.Add({"PRE", "{pre}"});
-    Tags.Add({"/PRE", "{/pre}"});
-    SkipTags.Add({"SCRIPT", "values are ignored"});
-    SkipTags.Add({"STYLE", ""});
-    SkipTags.Add({"A</A", ""});  // closing patterns that overlap themselves
-    SkipTags.Add({"A</B", ""});
-    PreTags.Add({"PRE", "{nl}"});
-    PreTags.Add({"XMP", "{x}"});
-    PreTags.Add({"PRE", "{second}"});
+    tables_.Tags.Add({"SCRIPT", "{script}"});
+    tables_.Tags.Add({"/SCRIPT", "{/script}"});
+    tables_.Tags.Add({"PRE", "{pre}"});
+    tables_.Tags.Add({"/PRE", "{/pre}"});
+    tables_.SkipTags.Add({"SCRIPT", "values are ignored"});
+    tables_.SkipTags.Add({"STYLE", ""});
+    tables_.SkipTags.Add({"A</A", ""});  // closing patterns that overlap themselves
+    tables_.SkipTags.Add({"A</B", ""});
+    tables_.PreTags.Add({"PRE", "{nl}"});
+    tables_.PreTags.Add({"XMP", "{x}"});
+    tables_.PreTags.Add({"PRE", "{second}"});
   }
 };
 
 const std::vector<ScanCase>& SkipPreCases() {
-  // Places in the source that fall on the end of the first 16384-byte block.
+  // Places in the source that fall on the end of the first block.
   auto padTo = [](const std::string& head, std::size_t at) {
     return head + std::string(at - head.size(), 'x');
   };
@@ -283,20 +298,20 @@ const std::vector<ScanCase>& SkipPreCases() {
       {"<pre>a<script>\n</script>\nb</pre>", "{pre}a{script}{/script}{nl}b{/pre}"},
       {"<pre>a<script>x</script\f>\n</pre/>\nb", "{pre}a{script}{nl} b"},
       // Block boundaries: "</script" ends the first block, its '>' begins the second...
-      {padTo("<script>", 16384 - 8) + "</script>z", "{script}{/script}z"},
-      {padTo("<script>", 16384 - 2) + "</script>z", "{script}{/script}z"},
-      {padTo("<script>", 16384 - 1) + "</script>z", "{script}{/script}z"},
+      {padTo("<script>", kBlock - 8) + "</script>z", "{script}{/script}z"},
+      {padTo("<script>", kBlock - 2) + "</script>z", "{script}{/script}z"},
+      {padTo("<script>", kBlock - 1) + "</script>z", "{script}{/script}z"},
       // ...a CR ends it and its LF begins the next, in the text and after the tag.
-      {padTo("<pre>", 16383) + "\r\nz", "{pre}" + std::string(16378, 'x') + "{nl}z"},
-      {padTo("<pre>", 16379) + "<pre>\r\nz", "{pre}" + std::string(16374, 'x') + "{pre}z"},
-      {padTo("<pre>", 16378) + "<pre>\r\nz", "{pre}" + std::string(16373, 'x') + "{pre}z"},
+      {padTo("<pre>", kBlock - 1) + "\r\nz", "{pre}" + std::string(kBlock - 6, 'x') + "{nl}z"},
+      {padTo("<pre>", kBlock - 5) + "<pre>\r\nz", "{pre}" + std::string(kBlock - 10, 'x') + "{pre}z"},
+      {padTo("<pre>", kBlock - 6) + "<pre>\r\nz", "{pre}" + std::string(kBlock - 11, 'x') + "{pre}z"},
   };
   return cases;
 }
 
 TEST_F(SkipPreTest, ScanDoesNotDependOnBlockBoundaries) {
   for (std::vector<std::size_t> pattern :
-       {std::vector<std::size_t>{16384}, {1}, {2}, {3}, {1, 7}, {5, 1, 16384}}) {
+       {std::vector<std::size_t>{kBlock}, {1}, {2}, {3}, {1, 7}, {5, 1, kBlock}, {17}, {16, 1, 23}}) {
     for (const ScanCase& c : SkipPreCases()) {
       FaultFileSystem fs(platform::RealFileSystem());
       fs.faults.shortReads = pattern;
@@ -308,8 +323,8 @@ TEST_F(SkipPreTest, ScanDoesNotDependOnBlockBoundaries) {
 
 // Without the sections the same sources convert as any tag does.
 TEST_F(SkipPreTest, EmptySectionsChangeNothing) {
-  SkipTags.Clear();
-  PreTags.Clear();
+  tables_.SkipTags = INIArray();
+  tables_.PreTags = INIArray();
   EXPECT_EQ(Convert("<script>a\r\nb</script>"), Out("{script}a  b{/script}"));
   EXPECT_EQ(Convert("<pre>\na\tb</pre>"), Out("{pre} a b{/pre}"));
 }
@@ -327,9 +342,8 @@ TEST_F(SkipPreTest, LongSkippedContent) {
 // The default configuration drops scripts and styles and keeps the lines of
 // preformatted text.
 TEST_F(EngineTest, DefaultConfigurationGivesTextWorthReading) {
-  Tags.Clear();
-  Symbols.Clear();
-  LoadINIFile(ORV_DEFAULT_INI, platform::RealFileSystem());
+  tables_ = Tables();
+  LoadINIFile(ORV_DEFAULT_INI, tables_, platform::RealFileSystem());
   EXPECT_EQ(Convert("<html><head><title>T</title><style>p { color: red }</style>"
                     "<script>if (a < b) x = \"</scripts>\";</SCRIPT></head>"
                     "<body><p>Hello &amp; bye</p><pre>\nline 1\r\n\tline 2\n</pre>after\nall"
@@ -347,7 +361,7 @@ TEST_F(EngineTest, PlainCopy) {
       {"<br>&amp; x<y", "<br>&amp; x<y"},
       {std::string("\0\xFF", 2), std::string("\0\xFF", 2)},
   };
-  for (std::vector<std::size_t> pattern : {std::vector<std::size_t>{16384}, {1}}) {
+  for (std::vector<std::size_t> pattern : {std::vector<std::size_t>{kBlock}, {1}, {17}}) {
     for (const ScanCase& c : cases) {
       FaultFileSystem fs(platform::RealFileSystem());
       fs.faults.shortReads = pattern;
@@ -372,15 +386,17 @@ TEST_F(EngineTest, ByExtensionChoosesTheScanByTheSourceName) {
   EXPECT_EQ(PathExtension("x.tar.gz"), ".gz");
 }
 
-// The engine hashes a name while its bytes arrive; the tables hash whole
-// names. Both must agree for every length (the words of eight bytes and the
-// rest) and every byte value, or lookups miss silently.
-TEST(NameHash, HashingAsTheBytesArriveGivesTheHashOfTheWholeName) {
+// The engine hashes a name a whole word at a time from a buffer with room
+// after it; the tables hash whole names. Both must agree for every length
+// (the words of eight bytes and the rest), every byte value and whatever lies
+// after the name, or lookups miss silently.
+TEST(NameHash, HashingWholeWordsGivesTheHashOfTheName) {
   std::string name;
   for (std::size_t length = 0; length <= 40; ++length) {
-    NameHasher hasher;
-    for (std::size_t i = 0; i < name.size(); ++i) hasher.Add(i, static_cast<unsigned char>(name[i]));
-    EXPECT_EQ(hasher.Value(name.size()), HashName(name)) << "length " << length;
+    for (char after : {'\0', '\xFF', 'x'}) {
+      std::string padded = name + std::string(8, after);
+      EXPECT_EQ(HashNamePadded(padded.data(), name.size()), HashName(name)) << "length " << length;
+    }
     // 255, 249, 243, a zero byte, then on down: the sign bit and NUL both appear.
     name += static_cast<char>(length == 3 ? 0 : 255 - 6 * length);
   }
@@ -391,14 +407,13 @@ TEST(NameHash, HashingAsTheBytesArriveGivesTheHashOfTheWholeName) {
 }
 
 TEST_F(EngineTest, LookupsUpperCaseTheKeyAndTheFirstEntryWins) {
-  EXPECT_EQ(FindTag("br"), "\r\n");
-  EXPECT_EQ(FindTag("b"), "{b}");
-  EXPECT_EQ(FindTag(""), "{empty}");
-  EXPECT_EQ(FindTag("nope"), "");
-  EXPECT_EQ(FindSymbol("\xE0"), "{cyr a}");
-  EXPECT_EQ(FindSymbol(""), "");
-  Tags.Clear();
-  EXPECT_EQ(FindTag(""), "");
+  EXPECT_EQ(FindTag(tables_, "br"), "\r\n");
+  EXPECT_EQ(FindTag(tables_, "b"), "{b}");
+  EXPECT_EQ(FindTag(tables_, ""), "{empty}");
+  EXPECT_EQ(FindTag(tables_, "nope"), "");
+  EXPECT_EQ(FindSymbol(tables_, "\xE0"), "{cyr a}");
+  EXPECT_EQ(FindSymbol(tables_, ""), "");
+  EXPECT_EQ(FindTag(Tables(), ""), "");
 }
 
 // Output goes out in pieces of exactly FlushLimit bytes, then the last piece,
@@ -407,9 +422,9 @@ TEST_F(EngineTest, WritePattern) {
   const std::pair<std::size_t, std::vector<std::size_t>> cases[] = {
       {0, {}},
       {1, {1, 2}},
-      {16374, {16374, 2}},
-      {16375, {16374, 1, 2}},
-      {40000, {16374, 16374, 7252, 2}},
+      {FlushLimit, {FlushLimit, 2}},
+      {FlushLimit + 1, {FlushLimit, 1, 2}},
+      {2 * FlushLimit + 7252, {FlushLimit, FlushLimit, 7252, 2}},
   };
   for (const auto& [size, writes] : cases) {
     for (TConvertMode mode : {cmMarkup, cmPlain}) {
@@ -423,12 +438,12 @@ TEST_F(EngineTest, WritePattern) {
 
 // A write pattern that must survive a tag's replacement straddling the flush point.
 TEST_F(EngineTest, ReplacementAcrossTheFlushPointIsWrittenWhole) {
-  Tags.Add({"LONG", std::string(100, 'r')});
-  std::string source = std::string(16330, 'x') + "<long>" + std::string(10, 'y');
+  tables_.Tags.Add({"LONG", std::string(100, 'r')});
+  std::string source = std::string(FlushLimit - 44, 'x') + "<long>" + std::string(10, 'y');
   FaultFileSystem fs(platform::RealFileSystem());
   std::string out = Convert(source, cmMarkup, fs);
-  EXPECT_EQ(out, std::string(16330, 'x') + std::string(100, 'r') + std::string(10, 'y') + "\r\n");
-  EXPECT_EQ(fs.writes, (std::vector<std::size_t>{16374, 66, 2}));
+  EXPECT_EQ(out, std::string(FlushLimit - 44, 'x') + std::string(100, 'r') + std::string(10, 'y') + "\r\n");
+  EXPECT_EQ(fs.writes, (std::vector<std::size_t>{FlushLimit, 66, 2}));
 }
 
 struct FailureRow {
@@ -502,7 +517,7 @@ TEST_F(EngineTest, FailuresBeforeTheCreateLeaveAnExistingDestinationAlone) {
     FaultFileSystem fs(platform::RealFileSystem());
     fs.faults = row.faults;
     try {
-      ConvertFile(row.source, dest, cmMarkup, fs);
+      ConvertFile(row.source, dest, cmMarkup, tables_, fs);
       ADD_FAILURE() << row.name;
     } catch (const ENotValid& e) {
       EXPECT_STREQ(e.what(), row.error.c_str()) << row.name;
@@ -511,7 +526,7 @@ TEST_F(EngineTest, FailuresBeforeTheCreateLeaveAnExistingDestinationAlone) {
   }
   // A destination that cannot be created (its folder does not exist).
   try {
-    ConvertFile(dir_ / "in.htm", dir_ / "no/such/folder.txt", cmMarkup, platform::RealFileSystem());
+    ConvertFile(dir_ / "in.htm", dir_ / "no/such/folder.txt", cmMarkup, tables_, platform::RealFileSystem());
     ADD_FAILURE();
   } catch (const ENotValid& e) {
     EXPECT_STREQ(e.what(), "Can't create destination file!");
@@ -534,7 +549,7 @@ TEST_F(EngineTest, FailureNeverDeletesADevice) {
     GTEST_SKIP() << "cannot make a device node here (needs CAP_MKNOD)";
   WriteFile(dir_ / "in.htm", "text");
   try {
-    ConvertFile(dir_ / "in.htm", full, cmMarkup, platform::RealFileSystem());
+    ConvertFile(dir_ / "in.htm", full, cmMarkup, tables_, platform::RealFileSystem());
     ADD_FAILURE() << "writing to a full device succeeded";
   } catch (const ENotValid& e) {
     EXPECT_STREQ(e.what(), "Can't write destination file!");
@@ -559,7 +574,7 @@ TEST_F(EngineTest, ReadOnlySourceConverts) {
     if (c == '\t') c = ' ';
     if (c == '\n' || c == '\x1a') c = '\r';
   }
-  EXPECT_EQ(ConvertFile(self, dir_ / "out.txt", cmPlain, platform::RealFileSystem()), dir_ / "out.txt");
+  EXPECT_EQ(ConvertFile(self, dir_ / "out.txt", cmPlain, tables_, platform::RealFileSystem()), dir_ / "out.txt");
   EXPECT_TRUE(ReadFile(dir_ / "out.txt") == expected + "\r\n") << "the copy differs";
 }
 #endif  // device nodes and busy program files are POSIX matters

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+#include <string_view>
 
 #include "converter/core/INIFile.h"
 #include "tests/support/FaultFileSystem.h"
@@ -15,8 +17,8 @@ using testing_support::WriteFile;
 // "NAME=1,2|NAME2=|" for a table, bytes of names as they are.
 std::string Listing(const INIArray& table) {
   std::string s;
-  for (const INIItem& item : table) {
-    s += item.Name + "=";
+  for (const INIArray::Entry item : table) {
+    s += std::string(item.Name) + "=";
     for (std::size_t i = 0; i < item.Value.size(); ++i) {
       if (i) s += ",";
       s += std::to_string(static_cast<unsigned char>(item.Value[i]));
@@ -28,19 +30,14 @@ std::string Listing(const INIArray& table) {
 
 class LoadINIFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Tags.Clear();
-    Symbols.Clear();
-    SkipTags.Clear();
-    PreTags.Clear();
-  }
-  void TearDown() override { SetUp(); }
+  // Every case starts from tables of its own.
+  void SetUp() override { tables_ = Tables(); }
 
   // Loads `bytes` from a file; returns the error text, or "" on success.
   std::string Load(const std::string& bytes, platform::FileSystem& fs) {
     WriteFile(dir_ / "Orvello.INI", bytes);
     try {
-      LoadINIFile(dir_ / "Orvello.INI", fs);
+      LoadINIFile(dir_ / "Orvello.INI", tables_, fs);
       return "";
     } catch (const ENotValid& e) {
       return e.what();
@@ -49,6 +46,7 @@ class LoadINIFileTest : public ::testing::Test {
   std::string Load(const std::string& bytes) { return Load(bytes, platform::RealFileSystem()); }
 
   TempDir dir_;
+  Tables tables_;
 };
 
 TEST(UpperChar, ChangesExactlyTheLatinAndCyrillicSmallLetters) {
@@ -107,8 +105,8 @@ TEST_F(LoadINIFileTest, ReadsLinesSectionsAndEntries) {
   for (const LoadCase& c : LoadCases()) {
     SetUp();
     EXPECT_EQ(Load(c.file), c.error) << c.name;
-    EXPECT_EQ(Listing(Tags), c.tags) << c.name;
-    EXPECT_EQ(Listing(Symbols), c.symbols) << c.name;
+    EXPECT_EQ(Listing(tables_.Tags), c.tags) << c.name;
+    EXPECT_EQ(Listing(tables_.Symbols), c.symbols) << c.name;
   }
 }
 
@@ -121,8 +119,8 @@ TEST_F(LoadINIFileTest, ResultDoesNotDependOnReadSizes) {
       FaultFileSystem fs(platform::RealFileSystem());
       fs.faults.shortReads = pattern;
       EXPECT_EQ(Load(c.file, fs), c.error) << c.name << " / reads of " << pattern[0];
-      EXPECT_EQ(Listing(Tags), c.tags) << c.name << " / reads of " << pattern[0];
-      EXPECT_EQ(Listing(Symbols), c.symbols) << c.name << " / reads of " << pattern[0];
+      EXPECT_EQ(Listing(tables_.Tags), c.tags) << c.name << " / reads of " << pattern[0];
+      EXPECT_EQ(Listing(tables_.Symbols), c.symbols) << c.name << " / reads of " << pattern[0];
     }
   }
 }
@@ -148,10 +146,10 @@ TEST_F(LoadINIFileTest, SkipAndPreSections) {
   for (const Case& c : cases) {
     SetUp();
     EXPECT_EQ(Load(c.file), c.error) << c.name;
-    EXPECT_EQ(Listing(Tags), c.tags) << c.name;
-    EXPECT_EQ(Listing(Symbols), "") << c.name;
-    EXPECT_EQ(Listing(SkipTags), c.skip) << c.name;
-    EXPECT_EQ(Listing(PreTags), c.pre) << c.name;
+    EXPECT_EQ(Listing(tables_.Tags), c.tags) << c.name;
+    EXPECT_EQ(Listing(tables_.Symbols), "") << c.name;
+    EXPECT_EQ(Listing(tables_.SkipTags), c.skip) << c.name;
+    EXPECT_EQ(Listing(tables_.PreTags), c.pre) << c.name;
   }
 }
 
@@ -159,7 +157,7 @@ TEST_F(LoadINIFileTest, MissingFilesAndFolders) {
   for (const std::string& path : {std::string(""), std::string("   "), dir_ / "none.INI",
                                   dir_.path().string()}) {
     try {
-      LoadINIFile(path, platform::RealFileSystem());
+      LoadINIFile(path, tables_, platform::RealFileSystem());
       ADD_FAILURE() << "loaded " << path;
     } catch (const ENotValid& e) {
       EXPECT_STREQ(e.what(), ".INI file does not exists!") << path;
@@ -167,8 +165,8 @@ TEST_F(LoadINIFileTest, MissingFilesAndFolders) {
   }
   // A path with blanks around it is found.
   WriteFile(dir_ / "a.INI", "[TAGS]\r\nA=1\r\n");
-  LoadINIFile(" \t" + (dir_ / "a.INI") + "  ", platform::RealFileSystem());
-  EXPECT_EQ(Listing(Tags), "A=1|");
+  LoadINIFile(" \t" + (dir_ / "a.INI") + "  ", tables_, platform::RealFileSystem());
+  EXPECT_EQ(Listing(tables_.Tags), "A=1|");
 }
 
 TEST_F(LoadINIFileTest, ReportsFileFailuresFirstOneWinning) {
@@ -205,7 +203,9 @@ TEST_F(LoadINIFileTest, ReportsFileFailuresFirstOneWinning) {
     FaultFileSystem fs(platform::RealFileSystem());
     fs.faults = row.faults;
     EXPECT_EQ(Load(row.file, fs), row.error) << row.name;
-    EXPECT_EQ(Listing(Tags), row.tags) << row.name;
+    EXPECT_EQ(Listing(tables_.Tags), row.tags) << row.name;
+    // What was read before the failure is indexed.
+    for (const INIArray::Entry item : tables_.Tags) EXPECT_TRUE(tables_.Tags.Find(item.Name)) << row.name;
     // The file is closed whatever happened, once it was opened.
     EXPECT_EQ(fs.inputCloses, row.faults.failOpen ? 0 : 1) << row.name;
   }
@@ -215,9 +215,9 @@ TEST_F(LoadINIFileTest, LoadingTwiceDoublesTablesAndLookupsStay) {
   const std::string file = "[TAGS]\r\nBR=13,10\r\nP=13\r\n";
   ASSERT_EQ(Load(file), "");
   ASSERT_EQ(Load(file), "");
-  EXPECT_EQ(Listing(Tags), "BR=13,10|P=13|BR=13,10|P=13|");
-  ASSERT_NE(Tags.Find("BR"), nullptr);
-  EXPECT_EQ(*Tags.Find("BR"), "\r\n");
+  EXPECT_EQ(Listing(tables_.Tags), "BR=13,10|P=13|BR=13,10|P=13|");
+  ASSERT_TRUE(tables_.Tags.Find("BR").has_value());
+  EXPECT_EQ(*tables_.Tags.Find("BR"), "\r\n");
 }
 
 // The index must answer exactly what a scan from the first entry answers.
@@ -243,8 +243,8 @@ TEST(INIArray, FindAgreesWithAScanFromTheFirstEntry) {
           expected = &item.Value;
           break;
         }
-      const std::string* found = table.Find(key);
-      ASSERT_EQ(found == nullptr, expected == nullptr) << key;
+      const std::optional<std::string_view> found = table.Find(key);
+      ASSERT_EQ(!found, expected == nullptr) << key;
       if (found) {
         EXPECT_EQ(*found, *expected) << key;
       }

@@ -219,16 +219,13 @@ int Main(std::vector<std::string> args, const std::string& programPath, Recordin
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  return orvello::OrvelloMain(static_cast<int>(args.size()), argv.data(), programPath, faces,
+  Tables tables;
+  return orvello::OrvelloMain(static_cast<int>(args.size()), argv.data(), programPath, faces, tables,
                              platform::RealFileSystem());
 }
 
 class EntryMain : public ::testing::Test {
  protected:
-  void TearDown() override {
-    Tags.Clear();
-    Symbols.Clear();
-  }
   TempDir dir;
 };
 

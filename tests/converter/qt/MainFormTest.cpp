@@ -15,7 +15,6 @@
 #include "tests/support/qt/WindowTestSupport.h"
 
 using window_tests::BoxLog;
-using window_tests::ClearTables;
 using window_tests::ReadFile;
 using window_tests::TabOrder;
 using window_tests::WriteFile;
@@ -94,7 +93,6 @@ class MainFormTest : public QObject {
  private slots:
   void initTestCase() { QApplication::setApplicationDisplayName(OrvelloTitle); }
   void init();
-  void cleanup() { ClearTables(); }
 
   void controlsAsDesigned_data();
   void controlsAsDesigned();
@@ -121,10 +119,11 @@ class MainFormTest : public QObject {
  private:
   std::unique_ptr<QTemporaryDir> dir_;
   std::string config_;
+  Tables tables_;
 };
 
 void MainFormTest::init() {
-  ClearTables();
+  tables_ = Tables();
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
   config_ = WriteFile(*dir_, "Orvello.INI", kConfig);
@@ -153,7 +152,7 @@ void MainFormTest::controlsAsDesigned() {
   QFETCH(QRect, place);
   QFETCH(QString, text);
   QFETCH(QString, hint);
-  TMainForm form(config_, platform::RealFileSystem());
+  TMainForm form(config_, tables_, platform::RealFileSystem());
   QWidget* control = form.findChild<QWidget*>(name);
   QVERIFY(control);
   QCOMPARE(control->geometry(), QRect(form.Px(place.x()), form.Px(place.y()),
@@ -172,7 +171,7 @@ void MainFormTest::controlsAsDesigned() {
 }
 
 void MainFormTest::windowAsDesigned() {
-  TMainForm form(config_, platform::RealFileSystem());
+  TMainForm form(config_, tables_, platform::RealFileSystem());
   QCOMPARE(form.windowTitle(), QString(OrvelloTitle));
   QCOMPARE(TabOrder(&form), (QStringList{"edFileSour", "BrowseSour", "edFileDest", "BrowseDest",
                                          "Start", "bShowINI", "bbAbout"}));
@@ -186,8 +185,8 @@ void MainFormTest::windowAsDesigned() {
   QCOMPARE(form.minimumSize(), QSize(form.Px(341), form.Px(162)));
   QCOMPARE(form.maximumSize(), QSize(QWIDGETSIZE_MAX, form.Px(162)));
   // The configuration was loaded by the creation.
-  QCOMPARE(Tags.Count(), std::size_t(2));
-  QCOMPARE(Symbols.Count(), std::size_t(1));
+  QCOMPARE(tables_.Tags.Count(), std::size_t(2));
+  QCOMPARE(tables_.Symbols.Count(), std::size_t(1));
 }
 
 void MainFormTest::runShowsTheRequestsMessage_data() {
@@ -212,7 +211,7 @@ void MainFormTest::runShowsTheRequestsMessage() {
   WriteFile(*dir_, "page.htm", "x");
   source.replace("@dir", dir_->path());
   dest.replace("@dir", dir_->path());
-  TMainForm form(config_, platform::RealFileSystem());
+  TMainForm form(config_, tables_, platform::RealFileSystem());
   form.edFileSour->setText(source);
   form.edFileDest->setText(dest);
   BoxLog log;
@@ -246,7 +245,7 @@ void MainFormTest::keysDoWhatRunDoes() {
   QFETCH(QString, target);
   QFETCH(int, key);
   QFETCH(int, modifiers);
-  TMainForm form(config_, platform::RealFileSystem());
+  TMainForm form(config_, tables_, platform::RealFileSystem());
   form.edFileDest->setText("out.txt");
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -266,7 +265,7 @@ void MainFormTest::runConvertsTrimmedNamesUnderTheHourglass() {
   const std::string source = WriteFile(*dir_, "page.htm", "a<br>b&amp;c<p>d");
   const QString dest = dir_->filePath("page.txt");
   CursorWatch fs;
-  TMainForm form(config_, fs);
+  TMainForm form(config_, tables_, fs);
   fs.shapes.clear();  // the configuration's opening
   const QString typedSource = "  " + QString::fromStdString(source) + " \t";
   const QString typedDest = "\t" + dest + "  ";
@@ -300,7 +299,7 @@ void MainFormTest::badConfigurationShownWindowOpensAnyway() {
   const std::string path = content == "-" ? dir_->filePath("None.INI").toStdString()
                                           : WriteFile(*dir_, "Bad.INI", content);
   BoxLog log;
-  TMainForm form(path, platform::RealFileSystem());
+  TMainForm form(path, tables_, platform::RealFileSystem());
   if (shown.isEmpty()) {
     QCOMPARE(log.boxes.size(), std::size_t(0));
   } else {
@@ -309,7 +308,7 @@ void MainFormTest::badConfigurationShownWindowOpensAnyway() {
     QCOMPARE(log.boxes[0].caption, std::string(OrvelloTitle));
     QCOMPARE(QString::fromStdString(log.boxes[0].text), shown);
   }
-  QCOMPARE(Tags.Count(), std::size_t(tags));
+  QCOMPARE(tables_.Tags.Count(), std::size_t(tags));
   // The window opens and works.
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -322,7 +321,7 @@ void MainFormTest::badConfigurationShownWindowOpensAnyway() {
 }
 
 void MainFormTest::dialogsAsDesigned() {
-  TMainForm form(config_, platform::RealFileSystem());
+  TMainForm form(config_, tables_, platform::RealFileSystem());
   QFileDialog* open = form.OpenFileDialog;
   QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
   QCOMPARE(open->fileMode(), QFileDialog::ExistingFile);
@@ -359,7 +358,7 @@ void MainFormTest::browse() {
   QFETCH(QString, field);
   QFETCH(bool, confirm);
   const std::string existing = WriteFile(*dir_, "page.htm", "x");
-  TMainForm form(config_, platform::RealFileSystem());
+  TMainForm form(config_, tables_, platform::RealFileSystem());
   auto* edit = form.findChild<QLineEdit*>(field);
   auto* other = edit == form.edFileSour ? form.edFileDest : form.edFileSour;
   edit->setText("typed before");
@@ -386,7 +385,7 @@ void MainFormTest::saveDialogAddsTxtAndAsksBeforeCreating() {
   QFETCH(QString, typed);
   QFETCH(bool, answer);
   QFETCH(QString, field);
-  TMainForm form(config_, platform::RealFileSystem());
+  TMainForm form(config_, tables_, platform::RealFileSystem());
   DialogScript script;
   script.choose = dir_->filePath(typed);
   script.answer = answer;
@@ -400,7 +399,7 @@ void MainFormTest::saveDialogAddsTxtAndAsksBeforeCreating() {
 }
 
 void MainFormTest::saveDialogRefusesAMissingFolder() {
-  TMainForm form(config_, platform::RealFileSystem());
+  TMainForm form(config_, tables_, platform::RealFileSystem());
   DialogScript script;
   script.choose = dir_->filePath("no-folder/result.txt");
   form.edFileDest->setText("before");
@@ -412,7 +411,7 @@ void MainFormTest::saveDialogRefusesAMissingFolder() {
 
 void MainFormTest::dialogStartsWithTheNameItReturnedLast() {
   const std::string first = WriteFile(*dir_, "first.htm", "x");
-  TMainForm form(config_, platform::RealFileSystem());
+  TMainForm form(config_, tables_, platform::RealFileSystem());
   DialogScript script;
   script.choose = QString::fromStdString(first);
   form.BrowseSour->click();
@@ -425,7 +424,7 @@ void MainFormTest::dialogStartsWithTheNameItReturnedLast() {
 }
 
 void MainFormTest::wideningKeepsRunCentredAndButtonsRight() {
-  TMainForm form(config_, platform::RealFileSystem());
+  TMainForm form(config_, tables_, platform::RealFileSystem());
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   const int w = form.width();
@@ -458,7 +457,7 @@ void MainFormTest::droppedFileFillsTheField_data() {
 void MainFormTest::droppedFileFillsTheField() {
   QFETCH(QString, field);
   const std::string file = WriteFile(*dir_, "dropped page.htm", "x");
-  TMainForm form(config_, platform::RealFileSystem());
+  TMainForm form(config_, tables_, platform::RealFileSystem());
   form.edFileSour->setText("source before");
   form.edFileDest->setText("destination before");
   auto* edit = form.findChild<QLineEdit*>(field);
@@ -472,9 +471,9 @@ void MainFormTest::droppedFileFillsTheField() {
 }
 
 void MainFormTest::opensViewerAndAboutModally() {
-  TMainForm form(config_, platform::RealFileSystem());
+  TMainForm form(config_, tables_, platform::RealFileSystem());
   TAboutBox about;
-  TfShowConfig viewer;
+  TfShowConfig viewer(tables_);
   AboutBox = &about;
   fShowConfig = &viewer;
   form.show();

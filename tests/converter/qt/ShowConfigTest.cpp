@@ -8,7 +8,6 @@
 #include "converter/qt/ushowconfig.h"
 #include "tests/support/qt/WindowTestSupport.h"
 
-using window_tests::ClearTables;
 using window_tests::TabOrder;
 
 namespace {
@@ -35,8 +34,8 @@ class ShowConfigTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { ClearTables(); }
-  void cleanup() { ClearTables(); }
+  // Every test starts from tables of its own.
+  void init() { tables_ = Tables(); }
 
   void listing_data();
   void listing();
@@ -49,6 +48,9 @@ class ShowConfigTest : public QObject {
   void escClosesTheViewer_data();
   void escClosesTheViewer();
   void closeButtonEndsTheModalRun();
+
+ private:
+  Tables tables_;
 };
 
 void ShowConfigTest::listing_data() {
@@ -74,7 +76,7 @@ void ShowConfigTest::listing() {
 }
 
 void ShowConfigTest::controlsAsDesigned() {
-  TfShowConfig form;
+  TfShowConfig form(tables_);
   QCOMPARE(form.windowTitle(), QString("Show Configuration"));
   QCOMPARE(form.bTags->text(), QString("Show &Tags"));
   QCOMPARE(form.bSymbols->text(), QString("Show &Symbols"));
@@ -91,29 +93,29 @@ void ShowConfigTest::controlsAsDesigned() {
 }
 
 void ShowConfigTest::tagsThenSymbolsReplaceTheList() {
-  Tags.Add({"BR", "\r\n"});
-  Tags.Add({"TD", "\t"});
-  Symbols.Add({"NBSP", " "});
-  TfShowConfig form;
+  tables_.Tags.Add({"BR", "\r\n"});
+  tables_.Tags.Add({"TD", "\t"});
+  tables_.Symbols.Add({"NBSP", " "});
+  TfShowConfig form(tables_);
   QTest::mouseClick(form.bTags, Qt::LeftButton);
   QTest::mouseClick(form.bTags, Qt::LeftButton);  // emptied first: listed once
   QCOMPARE(Shown(form.mmConfig), (QStringList{"BR = 13,10", "TD = 9"}));
   QTest::mouseClick(form.bSymbols, Qt::LeftButton);
   QCOMPARE(Shown(form.mmConfig), (QStringList{"NBSP = 32"}));
   // Nothing listed changes the tables.
-  QCOMPARE(Tags.Count(), std::size_t(2));
-  QCOMPARE(Symbols.Count(), std::size_t(1));
+  QCOMPARE(tables_.Tags.Count(), std::size_t(2));
+  QCOMPARE(tables_.Symbols.Count(), std::size_t(1));
 }
 
 void ShowConfigTest::optionalSectionsFollowTheTags() {
-  Tags.Add({"BR", "\r\n"});
-  PreTags.Add({"PRE", "\r\n"});
-  PreTags.Add({"XMP", ""});
-  Symbols.Add({"AMP", "&"});
-  TfShowConfig form;
+  tables_.Tags.Add({"BR", "\r\n"});
+  tables_.PreTags.Add({"PRE", "\r\n"});
+  tables_.PreTags.Add({"XMP", ""});
+  tables_.Symbols.Add({"AMP", "&"});
+  TfShowConfig form(tables_);
   form.bTags->click();
   QCOMPARE(Shown(form.mmConfig), (QStringList{"BR = 13,10", "[PRE]", "PRE = 13,10", "XMP = "}));
-  SkipTags.Add({"SCRIPT", ""});
+  tables_.SkipTags.Add({"SCRIPT", ""});
   form.bTags->click();
   QCOMPARE(Shown(form.mmConfig),
            (QStringList{"BR = 13,10", "[SKIP]", "SCRIPT = ", "[PRE]", "PRE = 13,10", "XMP = "}));
@@ -122,8 +124,8 @@ void ShowConfigTest::optionalSectionsFollowTheTags() {
 }
 
 void ShowConfigTest::emptyTableLeavesTheBoxEmpty() {
-  Symbols.Add({"AMP", "&"});
-  TfShowConfig form;
+  tables_.Symbols.Add({"AMP", "&"});
+  TfShowConfig form(tables_);
   form.bSymbols->click();
   QVERIFY(!form.mmConfig->toPlainText().isEmpty());
   form.bTags->click();
@@ -131,8 +133,8 @@ void ShowConfigTest::emptyTableLeavesTheBoxEmpty() {
 }
 
 void ShowConfigTest::longListShownFromItsFirstLine() {
-  for (int i = 0; i < 100; ++i) Tags.Add({"T" + std::to_string(i), "\r"});
-  TfShowConfig form;
+  for (int i = 0; i < 100; ++i) tables_.Tags.Add({"T" + std::to_string(i), "\r"});
+  TfShowConfig form(tables_);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   form.bTags->click();
@@ -142,8 +144,8 @@ void ShowConfigTest::longListShownFromItsFirstLine() {
 }
 
 void ShowConfigTest::listKeptAcrossClosingAndOpening() {
-  Symbols.Add({"LT", "<"});
-  TfShowConfig form;
+  tables_.Symbols.Add({"LT", "<"});
+  TfShowConfig form(tables_);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   form.bSymbols->click();
@@ -164,8 +166,8 @@ void ShowConfigTest::escClosesTheViewer_data() {
 
 void ShowConfigTest::escClosesTheViewer() {
   QFETCH(QString, focus);
-  Tags.Add({"BR", "\r\n"});
-  TfShowConfig form;
+  tables_.Tags.Add({"BR", "\r\n"});
+  TfShowConfig form(tables_);
   form.bTags->click();
   int closes = 0;
   connect(form.bClose, &QPushButton::clicked, [&closes] { ++closes; });
@@ -181,7 +183,7 @@ void ShowConfigTest::escClosesTheViewer() {
 }
 
 void ShowConfigTest::closeButtonEndsTheModalRun() {
-  TfShowConfig form;
+  TfShowConfig form(tables_);
   QMetaObject::invokeMethod(
       &form,
       [&] {

@@ -69,18 +69,12 @@ void Key(HWND form, HWND target, UINT msg, WPARAM key, LPARAM flags = 0) {
 class WinWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    Tags.Clear();
-    Symbols.Clear();
     platform::SetWinApplicationTitle(OrvelloTitle);
     WriteFile(dir / "Orvello.INI", kConfig);
     WriteFile(dir / "src.html", "a<br>b &amp; c");
   }
-  void TearDown() override {
-    Tags.Clear();
-    Symbols.Clear();
-  }
-
   TempDir dir;
+  Tables tables;  // this test's own
   platform::Win32FileSystem fs;
   BoxLog log;
 };
@@ -88,11 +82,11 @@ class WinWindows : public ::testing::Test {
 // --- The main window -------------------------------------------------------------
 
 TEST_F(WinWindows, MainWindowHasTheDesignedControls) {
-  TMainForm form(dir / "Orvello.INI", fs);
+  TMainForm form(dir / "Orvello.INI", tables, fs);
   ASSERT_TRUE(form.Create());
   EXPECT_EQ(WindowText(form.Handle()), "Orvello converter");
   EXPECT_TRUE(log.boxes.empty());
-  EXPECT_EQ(Tags.Count(), 2u) << "FormCreate loaded the configuration";
+  EXPECT_EQ(tables.Tags.Count(), 2u) << "FormCreate loaded the configuration";
   RECT client;
   ::GetClientRect(form.Handle(), &client);
   EXPECT_EQ(client.right, form.Px(341));
@@ -140,7 +134,7 @@ TEST_F(WinWindows, MainWindowHasTheDesignedControls) {
 }
 
 TEST_F(WinWindows, WideningStretchesTheFieldsAndKeepsRunCentred) {
-  TMainForm form(dir / "Orvello.INI", fs);
+  TMainForm form(dir / "Orvello.INI", tables, fs);
   ASSERT_TRUE(form.Create());
   RECT outer;
   ::GetWindowRect(form.Handle(), &outer);
@@ -176,7 +170,7 @@ TEST_P(WinWindowsConfig, ALoadErrorIsShownAndTheWindowOpensAllTheSame) {
     WriteFile(dir / "Orvello.INI", GetParam().file);
   else
     std::remove((dir / "Orvello.INI").c_str());
-  TMainForm form(dir / "Orvello.INI", fs);
+  TMainForm form(dir / "Orvello.INI", tables, fs);
   ASSERT_TRUE(form.Create());
   ASSERT_EQ(log.boxes.size(), 1u);
   EXPECT_EQ(log.boxes[0].kind, platform::BoxRecord::Error);
@@ -204,7 +198,7 @@ struct RunCase {
 class WinWindowsRun : public WinWindows, public ::testing::WithParamInterface<RunCase> {};
 
 TEST_P(WinWindowsRun, RunShowsTheRequestsMessageAndKeepsTheFields) {
-  TMainForm form(dir / "Orvello.INI", fs);
+  TMainForm form(dir / "Orvello.INI", tables, fs);
   ASSERT_TRUE(form.Create());
   auto full = [&](const std::string& name) { return name.empty() || name[0] == ' ' ? name : dir / name; };
   const std::string source = GetParam().source == "same" ? dir / "src.html" : full(GetParam().source);
@@ -236,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WinWindows, BlanksAroundTheNamesAreTrimmedForTheRequestOnly) {
-  TMainForm form(dir / "Orvello.INI", fs);
+  TMainForm form(dir / "Orvello.INI", tables, fs);
   ASSERT_TRUE(form.Create());
   const std::string source = "  " + (dir / "src.html") + "\t";
   ::SetWindowTextA(form.edFileSour, source.c_str());
@@ -248,7 +242,7 @@ TEST_F(WinWindows, BlanksAroundTheNamesAreTrimmedForTheRequestOnly) {
 }
 
 TEST_F(WinWindows, EnterInAFieldAndAltRPressRun) {
-  TMainForm form(dir / "Orvello.INI", fs);
+  TMainForm form(dir / "Orvello.INI", tables, fs);
   ASSERT_TRUE(form.Create());
   form.Show();
   for (HWND field : {form.edFileSour, form.edFileDest}) {
@@ -261,7 +255,7 @@ TEST_F(WinWindows, EnterInAFieldAndAltRPressRun) {
 }
 
 TEST_F(WinWindows, ADroppedFileReplacesTheFieldsText) {
-  TMainForm form(dir / "Orvello.INI", fs);
+  TMainForm form(dir / "Orvello.INI", tables, fs);
   ASSERT_TRUE(form.Create());
   ::SetWindowTextA(form.edFileDest, "typed");
   const std::string name = dir / "dropped.html";
@@ -276,7 +270,7 @@ TEST_F(WinWindows, ADroppedFileReplacesTheFieldsText) {
 }
 
 TEST_F(WinWindows, BrowseButtonsUseTheDialogsAsDesigned) {
-  TMainForm form(dir / "Orvello.INI", fs);
+  TMainForm form(dir / "Orvello.INI", tables, fs);
   ASSERT_TRUE(form.Create());
   struct Seen {
     DWORD flags = 0;
@@ -351,11 +345,11 @@ TEST_F(WinWindows, RunPutsTheHourglassAroundTheRequestOnly) {
     void ShowMessage(const std::string& text) override { steps.push_back("box: " + text); }
   };
   Recorder failing;
-  StartRun(" ", "out.txt", fs, failing);
+  StartRun(" ", "out.txt", tables, fs, failing);
   EXPECT_EQ(failing.steps, (std::vector<std::string>{"busy", "normal", "box: Not specified source file!"}));
   Recorder converting;
-  LoadINIFile(dir / "Orvello.INI", fs);
-  StartRun(dir / "src.html", dir / "out.txt", fs, converting);
+  LoadINIFile(dir / "Orvello.INI", tables, fs);
+  StartRun(dir / "src.html", dir / "out.txt", tables, fs, converting);
   EXPECT_EQ(converting.steps, (std::vector<std::string>{"busy", "normal"}));
   EXPECT_EQ(ReadFile(dir / "out.txt"), "a\r\nb & c\r\n");
 }
@@ -441,9 +435,9 @@ TEST_F(WinWindows, WindowsMatchTheirDescriptions) {
 // --- The configuration viewer -------------------------------------------------------
 
 TEST_F(WinWindows, ViewerListsEitherTableAndClosesWithEsc) {
-  TMainForm main(dir / "Orvello.INI", fs);
+  TMainForm main(dir / "Orvello.INI", tables, fs);
   ASSERT_TRUE(main.Create());
-  TfShowConfig viewer;
+  TfShowConfig viewer(tables);
   ASSERT_TRUE(viewer.Create());
   EXPECT_EQ(WindowText(viewer.Handle()), "Show Configuration");
   EXPECT_EQ(WindowText(viewer.mmConfig), "");

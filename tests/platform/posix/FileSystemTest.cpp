@@ -82,7 +82,7 @@ TEST_F(HeldFileTest, AConversionIntoAHeldFileFailsAndDeletesNothing) {
   for (const std::string& dest : {out, dir / "link.txt"}) {
     SCOPED_TRACE(dest);
     try {
-      ConvertFile(dir / "in.htm", dest, cmMarkup, fs);
+      ConvertFile(dir / "in.htm", dest, cmMarkup, Tables(), fs);
       ADD_FAILURE() << "converted into a held file";
     } catch (const ENotValid& e) {
       EXPECT_STREQ(e.what(), "Can't create destination file!");
@@ -92,7 +92,7 @@ TEST_F(HeldFileTest, AConversionIntoAHeldFileFailsAndDeletesNothing) {
 
   ASSERT_TRUE(other->Close());
   other.reset();
-  EXPECT_EQ(ConvertFile(dir / "in.htm", out, cmMarkup, fs), out);
+  EXPECT_EQ(ConvertFile(dir / "in.htm", out, cmMarkup, Tables(), fs), out);
   EXPECT_EQ(ReadFile(out), "text\r\n");
 }
 

@@ -40,14 +40,6 @@ inline QByteArray ReadFile(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// The tables are the process's: every test starts from empty ones.
-inline void ClearTables() {
-  Tags.Clear();
-  Symbols.Clear();
-  SkipTags.Clear();
-  PreTags.Clear();
-}
-
 // Object names of the controls that Tab visits, in order, from the first.
 inline QStringList TabOrder(QWidget* form) {
   QStringList names;

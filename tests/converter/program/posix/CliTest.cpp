@@ -363,13 +363,13 @@ TEST_F(EntryCli, ABoxOnADisplayWithoutTheModuleIsAClearError) {
   EXPECT_NE(r.err.find("Source file does not exists!"), std::string::npos) << r.err;
 }
 
-TEST_F(EntryCli, TheExecutableLoadsNoQtAndExportsNoTables) {
+TEST_F(EntryCli, TheExecutableLoadsNoQtAndExportsNoCore) {
   const std::string libraries = Command("ldd '" + bin + "/Orvello'");
   ASSERT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
   EXPECT_EQ(libraries.find("Qt"), std::string::npos) << libraries;
   const std::string exported = Command("nm -D --defined-only '" + bin + "/Orvello'");
-  EXPECT_EQ(exported.find(" Tags\n"), std::string::npos);
-  EXPECT_EQ(exported.find(" Symbols\n"), std::string::npos);
+  for (const char* name : {"LoadINIFile", "ConvertFile", "UpperChar"})
+    EXPECT_EQ(exported.find(name), std::string::npos) << name << " in\n" << exported;
 }
 
 }  // namespace

@@ -27,8 +27,9 @@ TEST_F(EntryWindowModule, ExportsItsEntryPointsForThisBuild) {
 }
 
 TEST_F(EntryWindowModule, KeepsItsCopyOfTheConverterCoreToItself) {
-  for (const char* symbol : {"Tags", "Symbols", "_Z9UpperCharc",
-                             "_Z7FindTagB5cxx11St17basic_string_viewIcSt11char_traitsIcEE"})
+  for (const char* symbol :
+       {"_Z9UpperCharc", "_Z7FindTagB5cxx11RK6TablesSt17basic_string_viewIcSt11char_traitsIcEE",
+        "_Z11LoadINIFileRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEER6TablesRN8platform10FileSystemE"})
     EXPECT_EQ(::dlsym(handle, symbol), nullptr) << symbol;
 }
 

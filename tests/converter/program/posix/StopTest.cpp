@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "converter/core/engine.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -38,11 +39,11 @@ std::string Words(std::size_t size) {
   return text;
 }
 
-// The first piece the program writes: 16374 bytes.
-constexpr std::size_t kPiece = 16374;
-// More than one piece, less than a pipe holds: the first piece goes out while
-// the program waits for the rest.
-const std::string kHead = Words(20000);
+// The first piece the program writes.
+constexpr std::size_t kPiece = FlushLimit;
+// More than one piece: the first piece goes out while the program waits for
+// the rest.
+const std::string kHead = Words(kPiece + 3626);
 const std::string kTail = Words(3000);
 
 // Polls `done` until it holds. False when the run `pid` has ended first (it is
