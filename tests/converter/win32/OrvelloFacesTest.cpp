@@ -37,13 +37,14 @@ TEST(OrvelloFaces, WinesOwnFontsAreThere) {
 TEST(OrvelloFaces, EveryCaptionFits) {
   testing_support::TempDir dir;
   platform::Win32FileSystem fs;
-  TMainForm main(dir / "Orvello.INI", fs);
+  Tables tables;
+  TMainForm main(dir / "Orvello.INI", tables, fs);
   platform::SetBoxObserver([](const platform::BoxRecord&) {});  // the missing file's box
   ASSERT_TRUE(main.Create());
   platform::SetBoxObserver({});
   SCOPED_TRACE("main window");
   caption_testing::ExpectCaptionsFit(main.Handle());
-  TfShowConfig config;
+  TfShowConfig config(tables);
   ASSERT_TRUE(config.Create());
   {
     SCOPED_TRACE("configuration viewer");

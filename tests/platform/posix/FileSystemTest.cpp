@@ -112,7 +112,9 @@ TEST_F(HeldFileTest, AFailedRunLeavesNoPartialTextUnderAnotherName) {
       {"short final write", 0, 2, false, "Can't write destination file!"},
       {"close fails", 0, 0, true, "Can't close destination file!"},
   };
-  WriteFile(dir / "in.htm", std::string(20000, 'x'));  // a first piece, then the rest
+  // A first piece, then the rest.
+  WriteFile(dir / "in.htm", std::string(static_cast<std::size_t>(FlushLimit) + 4000, 'x'));
+  const Tables tables;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile(out, "old content");
@@ -122,7 +124,7 @@ TEST_F(HeldFileTest, AFailedRunLeavesNoPartialTextUnderAnotherName) {
     faulty.faults.shortWriteNumber = c.shortWrite;
     faulty.faults.failOutputClose = c.failClose;
     try {
-      ConvertFile(dir / "in.htm", out, cmMarkup, faulty);
+      ConvertFile(dir / "in.htm", out, cmMarkup, tables, faulty);
       ADD_FAILURE() << "the conversion succeeded";
     } catch (const ENotValid& e) {
       EXPECT_STREQ(e.what(), c.message);
