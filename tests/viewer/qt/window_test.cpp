@@ -326,7 +326,7 @@ void WindowTest::windowFollowsItsDescription() {
   ShowForm();
   const platform::FormDesign design = Form1Design();
   QCOMPARE(form_->windowTitle(), QString::fromLatin1(design.caption.c_str()));
-  const double scale = DesignScale(form_->screen()->logicalDotsPerInch());
+  const double scale = platform::DesignScale(form_->screen()->logicalDotsPerInch());
   auto px = [scale](int design) { return qRound(design * scale); };
   for (const platform::ControlDesign& c : design.controls) {
     auto* control = form_->findChild<QWidget*>(QString::fromStdString(c.name));
