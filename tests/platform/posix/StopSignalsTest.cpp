@@ -19,6 +19,7 @@
 #include "platform/StopSignals.h"
 #include "platform/posix/CreateSeam.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/posix/WaitForChild.h"
 
 namespace {
 
@@ -68,22 +69,6 @@ void* StandBy(void*) {
   ::_exit(0);
 }
 
-// The child's wait status; after a minute it is killed (a guard, not a
-// measure).
-int WaitForChild(pid_t pid) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > giveUp) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return status;
-}
-
 TEST(StopSignalsTest, AtEachStepOfReplacingAFile) {
   const StopCase cases[] = {
       {CreateStep::kBeforeEmptying, false, true},
@@ -106,7 +91,7 @@ TEST(StopSignalsTest, AtEachStepOfReplacingAFile) {
       const pid_t pid = ::fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) RunChild(dest);
-      const int status = WaitForChild(pid);
+      const int status = testing_support::WaitForChild(pid);
 
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "wait status " << status;
       if (c.keeps) {

@@ -33,6 +33,7 @@
 #include "converter/program/module.h"
 #include "platform/posix/CreateSeam.h"
 #include "platform/qt/QtBoxes.h"
+#include "tests/support/posix/WaitForChild.h"
 
 extern "C" int OrvelloRunWindowRoad(int* argc, char** argv);
 
@@ -104,20 +105,6 @@ void SignalAnotherThread(platform::CreateStep step) {
   ::_exit(code == 0 ? 0 : 5);
 }
 
-int WaitForChild(pid_t pid) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > giveUp) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return status;
-}
-
 std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -140,7 +127,7 @@ int main() {
     stopSignal = signal;
     const pid_t pid = ::fork();
     if (pid == 0) RunChild((dir / "page.html").string(), dest.string());
-    const int status = WaitForChild(pid);
+    const int status = testing_support::WaitForChild(pid);
 
     Check(!(WIFEXITED(status) && WEXITSTATUS(status) == 4), name + ": no toolkit thread takes the signal");
     Check(WIFSIGNALED(status) && WTERMSIG(status) == signal,
