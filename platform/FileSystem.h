@@ -34,6 +34,10 @@ class InputFile {
   // The file's length in bytes when the system tells it cheaply, else 0. A
   // hint for sizing only: what the reads deliver is what the file holds.
   virtual std::uint64_t SizeHint() { return 0; }
+  // True when reads may be made before their bytes are needed: they never
+  // wait for another program, and reading further than needed takes nothing
+  // from anyone (a regular file).
+  virtual bool MayReadAhead() { return false; }
   // Closes the file. Returns false when the close fails. Called at most once;
   // a file destroyed unclosed is closed silently.
   virtual bool Close() = 0;

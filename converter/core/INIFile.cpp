@@ -57,8 +57,8 @@ void INIArray::Append(std::string_view name, std::string_view value) {
 
 void INIArray::Reserve(std::size_t bytes) {
   if (capacity_ - size_ >= bytes) return;
-  // Left uninitialised: room that is never written costs no memory. Eight
-  // bytes more, so that a name can be hashed a whole word at a time.
+  // Left uninitialised: room that is never written costs no memory. A few
+  // bytes more, so that names and values can be read a whole word at a time.
   std::unique_ptr<char[]> grown(new char[size_ + bytes + kHashRoom]);
   if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
   bytes_ = std::move(grown);
@@ -98,6 +98,13 @@ void INIArray::Index() {
     indexed_ = record.next;
     ++indexedCount_;
   }
+}
+
+bool INIArray::Lookup(std::string_view upperKey, std::uint64_t hash, std::string_view& value) const {
+  if (upperKey.size() > maxNameLength_) return false;
+  std::string padded(upperKey);
+  padded.append(8, '\0');
+  return LookupPadded(std::string_view(padded.data(), upperKey.size()), hash, value);
 }
 
 std::optional<std::string_view> INIArray::Find(std::string_view upperKey) const {

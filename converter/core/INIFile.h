@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -126,8 +127,13 @@ class INIArray {
   std::optional<std::string_view> Find(std::string_view upperKey) const;
   // The same for the conversion engine: true and the value when found.
   // `hash` is the key's HashName.
-  [[gnu::always_inline]] bool Lookup(std::string_view upperKey, std::uint64_t hash,
-                                     std::string_view& value) const {
+  bool Lookup(std::string_view upperKey, std::uint64_t hash, std::string_view& value) const;
+  // Lookup for a key that may be read a whole word at a time: the eight
+  // bytes after it must be readable (their values do not matter). The value
+  // found may be read the same way: ValueRoom bytes from its start are
+  // readable, whatever its length.
+  [[gnu::always_inline]] bool LookupPadded(std::string_view upperKey, std::uint64_t hash,
+                                           std::string_view& value) const {
     if (upperKey.size() > maxNameLength_) return false;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = SlotOf(hash, mask);; slot = (slot + 1) & mask) {
@@ -136,7 +142,7 @@ class INIArray {
       const char* record = bytes_.get() + (at - 1);
       const std::size_t n = static_cast<unsigned char>(record[0]);
       if (n < 0x80) {  // a name shorter than 128 bytes: its length is one byte
-        if (n != upperKey.size() || !SameBytes(record + 1, upperKey.data(), n)) continue;
+        if (n != upperKey.size() || !SameWords(record + 1, upperKey.data(), n)) continue;
         std::size_t next = 1 + n;
         const std::size_t m = static_cast<unsigned char>(record[next]);
         value = m < 0x80 ? std::string_view(record + next + 1, m) : Record(bytes_.get(), at - 1).value;
@@ -149,6 +155,7 @@ class INIArray {
       }
     }
   }
+  static constexpr std::size_t ValueRoom = 16;
 
   // The length of the longest Name in the table (0 for an empty table). A key
   // longer than this cannot match.
@@ -180,17 +187,27 @@ class INIArray {
       if (b < 0x80) return n;
     }
   }
-  // Names are short: a loop beats a call to memcmp.
-  static bool SameBytes(const char* a, const char* b, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (a[i] != b[i]) return false;
-    return true;
+  // Names are short: compared a word at a time, the last one cut to the
+  // name's end. Both may be read up to the next multiple of eight.
+  static bool SameWords(const char* a, const char* b, std::size_t n) {
+    std::uint64_t x, y;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return false;
+    }
+    if (i == n) return true;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    return ((x ^ y) & (~std::uint64_t{0} >> (64 - 8 * (n - i)))) == 0;
   }
   static std::size_t SlotOf(std::uint64_t hash, std::size_t mask) { return (hash ^ (hash >> 29)) & mask; }
   // HashName of a name in the records: the block has kHashRoom bytes after
-  // its capacity, so the whole words over the name's end can be read.
+  // its capacity, so the whole words over a name's end can be read, and
+  // ValueRoom bytes from the start of a value.
   static std::uint64_t RecordHash(std::string_view name) { return HashNamePadded(name.data(), name.size()); }
-  static constexpr std::size_t kHashRoom = 8;
+  static constexpr std::size_t kHashRoom = ValueRoom;
 
   // The records, in file order: size_ bytes used of capacity_.
   std::unique_ptr<char[]> bytes_;

@@ -75,18 +75,18 @@ std::string_view PathExtension(std::string_view path) { return platform::Extensi
 
 TConvertEngine::TConvertEngine(const Tables& tables, platform::InputFile& src, platform::OutputFile& dst)
     : tables_(tables),
-      src_(src), dst_(dst), InBuf(new char[BufferSize]), OutBuf(new char[BufferSize]) {}
+      dst_(dst), reader_(src, BufferSize), OutBuf(new char[BufferSize]) {}
 
 void TConvertEngine::ReadFirstBlock() {
   std::size_t got = 0;
-  if (!src_.Read(InBuf.get(), BufferSize, got)) throw ENotValid("Can't read source file!");
+  if (!reader_.Next(InBuf, got)) throw ENotValid("Can't read source file!");
   InCount = static_cast<int>(got);
   InPos = 0;
 }
 
 void TConvertEngine::NextBlock() {
   std::size_t got = 0;
-  if (!src_.Read(InBuf.get(), BufferSize, got)) throw ENotValid("Can't read source file!");
+  if (!reader_.Next(InBuf, got)) throw ENotValid("Can't read source file!");
   InCount = static_cast<int>(got);
   InPos = 0;
   // The one way the end of the input is made known; it is raised apart from
@@ -150,7 +150,7 @@ void TConvertEngine::Finish() {
 }
 
 void TConvertEngine::CopyPlainText() {
-  const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf.get());
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf);
   const unsigned char* p = in + InPos;
   const unsigned char* end = in + InCount;
 #ifdef ORV_SCAN_SSE2
@@ -180,7 +180,7 @@ void TConvertEngine::ConvertPlain() {
 
 template <bool KeepBreaks>
 [[gnu::always_inline]] inline void TConvertEngine::CopyMarkupText() {
-  const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf.get());
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf);
   const unsigned char* p = in + InPos;
   const unsigned char* end = in + InCount;
 #ifdef ORV_SCAN_SSE2
@@ -204,7 +204,7 @@ template <bool KeepBreaks>
       v = _mm_max_epu8(v, _mm_and_si128(spaces, blank));  // 9, 10, 13 -> 32
     }
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
-    std::size_t take = mask ? static_cast<std::size_t>(__builtin_ctz(mask)) : 16;
+    const std::size_t take = static_cast<std::size_t>(__builtin_ctz(mask | 0x10000));  // 16 for none
     if (count <= FlushLimit - 16) {
       // Bytes stored past `take` are not counted: the next store overwrites them.
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count), v);
@@ -255,7 +255,7 @@ template <bool Tag>
   char* bytes = name_.data();
 #ifdef ORV_SCAN_SSE2
   if (length == 0 && InCount - InPos >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(InBuf.get() + InPos));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(InBuf + InPos));
     __m128i ends;
     if constexpr (Tag)
       ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(32)), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
@@ -278,7 +278,7 @@ template <bool Tag>
   }
 #endif
   for (;;) {
-    const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf.get());
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf);
     const unsigned char* p = in + InPos;
     const unsigned char* end = in + InCount;
     while (p < end) {
@@ -301,13 +301,13 @@ template <bool Tag>
 void TConvertEngine::SkipComment() {
   int dashes = 0;
   for (;;) {
-    const char* p = InBuf.get() + InPos;
-    const char* end = InBuf.get() + InCount;
+    const char* p = InBuf + InPos;
+    const char* end = InBuf + InCount;
     for (; p < end; ++p) {
       if (*p == '-') {
         if (dashes < 2) ++dashes;
       } else if (*p == '>' && dashes == 2) {
-        InPos = static_cast<int>(p + 1 - InBuf.get());
+        InPos = static_cast<int>(p + 1 - InBuf);
         return;
       } else {
         dashes = 0;
@@ -320,23 +320,23 @@ void TConvertEngine::SkipComment() {
 
 [[gnu::always_inline]] inline void TConvertEngine::SkipPast(char c) {
   for (;;) {
-    const char* p = InBuf.get() + InPos;
+    const char* p = InBuf + InPos;
 #ifdef ORV_SCAN_SSE2
     // The rest of a tag is mostly short: looked at here, without a call.
     const __m128i wanted = _mm_set1_epi8(c);
-    for (; InCount - (p - InBuf.get()) >= 16; p += 16) {
+    for (; InCount - (p - InBuf) >= 16; p += 16) {
       const unsigned mask = static_cast<unsigned>(
           _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), wanted)));
       if (mask != 0) {
-        InPos = static_cast<int>(p - InBuf.get()) + __builtin_ctz(mask) + 1;
+        InPos = static_cast<int>(p - InBuf) + __builtin_ctz(mask) + 1;
         return;
       }
     }
-    InPos = static_cast<int>(p - InBuf.get());
+    InPos = static_cast<int>(p - InBuf);
 #endif
     const void* hit = std::memchr(p, c, static_cast<std::size_t>(InCount - InPos));
     if (hit) {
-      InPos = static_cast<int>(static_cast<const char*>(hit) + 1 - InBuf.get());
+      InPos = static_cast<int>(static_cast<const char*>(hit) + 1 - InBuf);
       return;
     }
     InPos = InCount;
@@ -366,14 +366,14 @@ bool TConvertEngine::AfterSpecialTag(std::string_view name, std::uint64_t hash) 
   const INIArray& preTags = tables_.PreTags;
   bool opens = false;
   std::string_view value;
-  if (preTags.Lookup(name, hash, value)) {
+  if (preTags.LookupPadded(name, hash, value)) {
     // Nested elements count; the outermost one's bytes stay in use.
     if (preDepth_++ == 0) preBreak_ = value;
     opens = true;
   } else if (preDepth_ > 0 && ClosesPre(name)) {
     --preDepth_;
   }
-  if (tables_.SkipTags.Lookup(name, hash, value)) {
+  if (tables_.SkipTags.LookupPadded(name, hash, value)) {
     skipPattern_.assign("</");
     skipPattern_.append(name);
     // Knuth-Morris-Pratt: where a partial match goes on after a mismatch,
@@ -413,7 +413,7 @@ void TConvertEngine::SpecialTag(std::size_t length, std::uint64_t hash, std::siz
     if (length <= tagKeep) {
       hash = NameHash(length);
       std::string_view value;
-      if (tables_.Tags.Lookup(std::string_view(name_.data(), length), hash, value)) WriteText(value);
+      if (tables_.Tags.LookupPadded(std::string_view(name_.data(), length), hash, value)) WriteValue(value);
       special = MayBeSpecial(hash);
     }
     if (terminator != '>') SkipPast('>');
@@ -434,7 +434,7 @@ bool TConvertEngine::ClosesPre(std::string_view name) const {
   if (name.empty() || name.front() != '/') return false;
   const std::string_view element = name.substr(1, name.find_first_of("/\t\f", 1) - 1);
   std::string_view value;
-  return tables_.PreTags.Lookup(element, HashName(element), value);
+  return tables_.PreTags.LookupPadded(element, HashNamePadded(element.data(), element.size()), value);
 }
 
 void TConvertEngine::CopyPreText() { CopyMarkupText<true>(); }
@@ -448,13 +448,13 @@ unsigned char TConvertEngine::SkipElement() {
     if (InPos >= InCount) NextBlock();
     if (matched == 0) {
       // Nothing matched yet: the next '<' is the first place worth a look.
-      const char* from = InBuf.get() + InPos;
+      const char* from = InBuf + InPos;
       const void* hit = std::memchr(from, '<', static_cast<std::size_t>(InCount - InPos));
       if (hit == nullptr) {
         InPos = InCount;
         continue;
       }
-      InPos = static_cast<int>(static_cast<const char*>(hit) + 1 - InBuf.get());
+      InPos = static_cast<int>(static_cast<const char*>(hit) + 1 - InBuf);
       matched = 1;
       continue;
     }
@@ -487,7 +487,7 @@ void TConvertEngine::DropLineBreak() {
 }
 
 void TConvertEngine::LineBreakInPre(unsigned char c) {
-  WriteText(preBreak_);
+  WriteValue(preBreak_);
   if (c != '\r') return;
   if (InPos >= InCount) NextBlock();
   if (InBuf[InPos] == '\n') ++InPos;
@@ -522,6 +522,52 @@ void TConvertEngine::ConvertMarkup() {
     if (c == 26) {
       WriteByte(13);
     } else if (c == '<') {
+#ifdef ORV_SCAN_SSE2
+      // A tag whose name ends within the sixteen bytes after its '<' (nearly
+      // every tag), handled from one load: the name, its end, and often the
+      // '>' that closes the tag. The rest, and a '<' that starts no tag, take
+      // the way below.
+      if (InCount - InPos >= 16) {
+        const char* q = InBuf + InPos;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i closes = _mm_cmpeq_epi8(v, _mm_set1_epi8('>'));
+        const __m128i ends =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(32)), closes),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(10)), _mm_cmpeq_epi8(v, _mm_set1_epi8(13))));
+        const unsigned endMask = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        const unsigned char b = static_cast<unsigned char>(q[0]);
+        if (endMask != 0 && b != '<' && !kLiteralAfterLt[b]) {
+          const std::size_t length = static_cast<std::size_t>(__builtin_ctz(endMask));
+          // The '>' bytes from the name's terminator on.
+          const unsigned closeMask = static_cast<unsigned>(_mm_movemask_epi8(closes)) >> length;
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(name_.data()), UpperBlock(v));
+          if (length == 3 && std::memcmp(name_.data(), "!--", 3) == 0) {
+            InPos += 4;
+            SkipComment();
+            continue;
+          }
+          bool special = false;
+          std::uint64_t hash = 0;
+          if (length <= tagKeep) {
+            hash = NameHash(length);
+            std::string_view value;
+            if (tags.LookupPadded(std::string_view(name_.data(), length), hash, value)) WriteValue(value);
+            special = special_ && MayBeSpecial(hash);
+          }
+          if (closeMask != 0) {
+            InPos += static_cast<int>(length) + __builtin_ctz(closeMask) + 1;
+          } else {
+            InPos += 16;
+            SkipPast('>');
+          }
+          if (special)
+            SpecialTag(length, hash, tagKeep);
+          else if (preDepth_ > 0 && ClosesPre(std::string_view(name_.data(), std::min(length, tagKeep))))
+            --preDepth_;
+          continue;
+        }
+      }
+#endif
       unsigned char b = ReadByte();
       if (b == '<') {
         // The second '<' goes back to the main loop: a run of n '<' before
@@ -549,7 +595,7 @@ void TConvertEngine::ConvertMarkup() {
         }
         hash = NameHash(length);
         std::string_view value;
-        if (tags.Lookup(text, hash, value)) WriteText(value);
+        if (tags.LookupPadded(text, hash, value)) WriteValue(value);
         special = special_ && MayBeSpecial(hash);
       }
       if (terminator != '>') SkipPast('>');
@@ -562,8 +608,8 @@ void TConvertEngine::ConvertMarkup() {
       unsigned char terminator = CollectName<false>(symbolKeep, length);
       if (length <= symbolKeep) {
         std::string_view value;
-        if (symbols.Lookup(std::string_view(name_.data(), length), NameHash(length), value))
-          WriteText(value);
+        if (symbols.LookupPadded(std::string_view(name_.data(), length), NameHash(length), value))
+          WriteValue(value);
       }
       if (terminator != ';') WriteByte(terminator);
     } else {  // 10 or 13, in a [PRE] element

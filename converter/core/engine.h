@@ -8,11 +8,13 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "converter/core/BlockReader.h"
 #include "converter/core/ENotValid.h"
 #include "converter/core/INIFile.h"
 #include "converter/core/NameHash.h"
@@ -66,6 +68,8 @@ class TConvertEngine {
 
   // Reads the first block (ConvertFile's step before the conversion).
   void ReadFirstBlock();
+  // True once the blocks after the first are read on a second thread.
+  bool ReadingAhead() const { return reader_.ReadingAhead(); }
   // The next source byte; raises ENotValid("EOF") at the end of the input and
   // ENotValid("Can't read source file!") when a read fails.
   unsigned char ReadByte() {
@@ -84,6 +88,17 @@ class TConvertEngine {
     OutBuf[OutCount++] = static_cast<char>(b);
   }
   void WriteText(std::string_view s);
+  // WriteText of a table's value, whose first INIArray::ValueRoom bytes are
+  // readable: a short one is copied as one block of that size.
+  void WriteValue(std::string_view s) {
+    static_assert(INIArray::ValueRoom == 16);
+    if (s.size() <= 16 && OutCount <= FlushLimit - 16) {
+      std::memcpy(OutBuf.get() + OutCount, s.data(), 16);
+      OutCount += static_cast<int>(s.size());
+      return;
+    }
+    WriteText(s);
+  }
   void FlushOutput();
   // The two loops; both end only through an error (the end of input included).
   [[noreturn]] void ConvertPlain();
@@ -142,12 +157,12 @@ class TConvertEngine {
   void LineBreakInPre(unsigned char c);
 
   const Tables& tables_;
-  platform::InputFile& src_;
   platform::OutputFile& dst_;
+  BlockReader reader_;
   int InCount = 0;
   int InPos = 0;  // index of the next byte to deliver, from 0
   int OutCount = 0;
-  std::unique_ptr<char[]> InBuf;
+  const char* InBuf = nullptr;  // the block being scanned, reader_'s
   std::unique_ptr<char[]> OutBuf;
   // The bytes of the name being collected, upper-cased, with room after the
   // longest kept name for a block of sixteen and for hashing whole words.

@@ -188,6 +188,11 @@ class PosixInputFile final : public InputFile {
     return static_cast<std::uint64_t>(st.st_size);
   }
 
+  bool MayReadAhead() override {
+    struct stat st;
+    return ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+  }
+
   bool Close() override {
     int fd = fd_;
     fd_ = -1;

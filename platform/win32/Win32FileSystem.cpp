@@ -58,6 +58,8 @@ class Win32InputFile final : public InputFile {
     return true;
   }
 
+  bool MayReadAhead() override { return ::GetFileType(h_) == FILE_TYPE_DISK; }
+
   bool Close() override {
     HANDLE h = h_;
     h_ = INVALID_HANDLE_VALUE;

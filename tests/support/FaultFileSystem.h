@@ -72,6 +72,7 @@ class FaultFileSystem final : public platform::FileSystem {
       }
       return base_->Read(buf, size, count);
     }
+    bool MayReadAhead() override { return base_->MayReadAhead(); }
     bool Close() override {
       ++fs_.inputCloses;
       bool ok = base_->Close();

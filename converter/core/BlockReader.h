@@ -1,0 +1,77 @@
+// The source's blocks, one read at a time.
+//
+// Every read asks for the same number of bytes, and the reads are made one
+// after another, exactly as a loop of reads would make them; after a read that
+// delivers nothing or fails, no further read is made. Only when they are made
+// may differ: from a file that allows it (InputFile::MayReadAhead), larger
+// than one block, the next block is read on a second thread while the caller
+// works on the current one, so that the system's copy of the bytes and the
+// caller's work overlap. A read is handed out in its turn: a failure, the end
+// of the input or an error raised by the read reaches the caller at the same
+// call as without reading ahead.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/FileSystem.h"
+
+class BlockReader {
+ public:
+  BlockReader(platform::InputFile& src, std::size_t blockSize);
+  // Waits for a read under way to end; makes no further one.
+  ~BlockReader();
+  BlockReader(const BlockReader&) = delete;
+  BlockReader& operator=(const BlockReader&) = delete;
+
+  // The result of the next read: false when it failed, otherwise its bytes,
+  // which stay valid until the next call. An error of another kind raised by
+  // the read is raised here.
+  bool Next(const char*& data, std::size_t& count);
+
+  // True once a second thread reads ahead (for tests).
+  bool ReadingAhead() const { return worker_.joinable(); }
+
+ private:
+  // Blocks in the ring when reading ahead: the one the caller has, and up to
+  // kRing - 1 read before they are asked for.
+  static constexpr std::size_t kRing = 8;
+  // A sleeping reader is woken when this many buffers are free, so that each
+  // wake-up (a system call, and costly) is worth several reads.
+  static constexpr std::size_t kWakeAt = 4;
+
+  struct Result {
+    bool ok = false;
+    std::size_t count = 0;
+    std::exception_ptr error;
+    // After this result no read is made.
+    bool Last() const { return !ok || count == 0 || error; }
+  };
+  Result ReadInto(char* buf);
+  void StartReadingAhead();
+  void Work();
+  // Buffers the reader may fill: the ring less those read and not yet
+  // handed out, less the one the caller has.
+  std::size_t Free() const { return taken_ + kRing - 1 - read_; }
+
+  platform::InputFile& src_;
+  const std::size_t size_;
+  std::unique_ptr<char[]> buffers_[kRing];  // block k in buffers_[k % kRing]
+  bool first_ = true;
+  bool ended_ = false;
+
+  // Shared with the reading thread, under mutex_.
+  std::thread worker_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t read_ = 0;   // blocks read
+  std::size_t taken_ = 0;  // blocks handed out
+  bool readerWaits_ = false;
+  bool callerWaits_ = false;
+  bool stop_ = false;
+  Result results_[kRing];
+};
