@@ -39,10 +39,10 @@ class BlockReader {
  private:
   // Blocks in the ring when reading ahead: the one the caller has, and up to
   // kRing - 1 read before they are asked for.
-  static constexpr std::size_t kRing = 8;
+  static constexpr std::size_t kRing = 2;
   // A sleeping reader is woken when this many buffers are free, so that each
   // wake-up (a system call, and costly) is worth several reads.
-  static constexpr std::size_t kWakeAt = 4;
+  static constexpr std::size_t kWakeAt = 1;
 
   struct Result {
     bool ok = false;

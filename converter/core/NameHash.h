@@ -53,3 +53,16 @@ inline std::uint64_t HashNamePadded(const char* p, std::size_t n) {
   }
   return h ^ n;
 }
+
+// HashName of a name of `n` bytes, at most sixteen, held in two words (the
+// first eight bytes in `low`, little-endian); bytes past `n` do not matter.
+inline std::uint64_t HashNameWords(std::uint64_t low, std::uint64_t high, std::size_t n) {
+  std::uint64_t h = kNameHashStart;
+  if (n >= 8) {
+    h = NameHashWord(h, low);
+    if (n > 8) h = NameHashWord(h, high & (~std::uint64_t{0} >> (128 - 8 * n)));
+  } else if (n > 0) {
+    h = NameHashWord(h, low & (~std::uint64_t{0} >> (64 - 8 * n)));
+  }
+  return h ^ n;
+}

@@ -179,7 +179,7 @@ void TConvertEngine::ConvertPlain() {
 }
 
 template <bool KeepBreaks>
-[[gnu::always_inline]] inline void TConvertEngine::CopyMarkupText() {
+[[gnu::always_inline]] inline int TConvertEngine::CopyMarkupText() {
   const unsigned char* in = reinterpret_cast<const unsigned char*>(InBuf);
   const unsigned char* p = in + InPos;
   const unsigned char* end = in + InCount;
@@ -220,7 +220,7 @@ template <bool KeepBreaks>
     if (mask) {
       OutCount = count;
       InPos = static_cast<int>(p - in);
-      return;
+      return *p;
     }
   }
   OutCount = count;
@@ -230,6 +230,7 @@ template <bool KeepBreaks>
   else
     for (; p < end && !kMarkupStop[*p]; ++p) WriteByte(kMarkupMap[*p]);
   InPos = static_cast<int>(p - in);
+  return p < end ? *p : -1;
 }
 
 #ifdef ORV_SCAN_SSE2
@@ -437,7 +438,7 @@ bool TConvertEngine::ClosesPre(std::string_view name) const {
   return tables_.PreTags.LookupPadded(element, HashNamePadded(element.data(), element.size()), value);
 }
 
-void TConvertEngine::CopyPreText() { CopyMarkupText<true>(); }
+int TConvertEngine::CopyPreText() { return CopyMarkupText<true>(); }
 
 unsigned char TConvertEngine::SkipElement() {
   const std::string& pattern = skipPattern_;
@@ -510,15 +511,13 @@ void TConvertEngine::ConvertMarkup() {
   PrepareSpecialTags();
 
   for (;;) {
-    if (preDepth_ == 0)
-      CopyMarkupText<false>();
-    else
-      CopyPreText();
-    if (InPos >= InCount) {
+    const int stop = preDepth_ == 0 ? CopyMarkupText<false>() : CopyPreText();
+    if (stop < 0) {
       NextBlock();
       continue;
     }
-    unsigned char c = static_cast<unsigned char>(InBuf[InPos++]);
+    ++InPos;
+    const unsigned char c = static_cast<unsigned char>(stop);
     if (c == 26) {
       WriteByte(13);
     } else if (c == '<') {
@@ -540,8 +539,13 @@ void TConvertEngine::ConvertMarkup() {
           const std::size_t length = static_cast<std::size_t>(__builtin_ctz(endMask));
           // The '>' bytes from the name's terminator on.
           const unsigned closeMask = static_cast<unsigned>(_mm_movemask_epi8(closes)) >> length;
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(name_.data()), UpperBlock(v));
-          if (length == 3 && std::memcmp(name_.data(), "!--", 3) == 0) {
+          const __m128i upper = UpperBlock(v);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(name_.data()), upper);
+          // The name's words, taken from the register rather than from name_.
+          const std::uint64_t low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(upper));
+          const std::uint64_t high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(upper, upper)));
+          // "!--" and nothing more: a comment (one test for both).
+          if ((((low & 0xFFFFFF) ^ 0x2D2D21) | (length ^ 3)) == 0) {
             InPos += 4;
             SkipComment();
             continue;
@@ -549,7 +553,7 @@ void TConvertEngine::ConvertMarkup() {
           bool special = false;
           std::uint64_t hash = 0;
           if (length <= tagKeep) {
-            hash = NameHash(length);
+            hash = HashNameWords(low, high, length);
             std::string_view value;
             if (tags.LookupPadded(std::string_view(name_.data(), length), hash, value)) WriteValue(value);
             special = special_ && MayBeSpecial(hash);

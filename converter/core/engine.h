@@ -112,9 +112,11 @@ class TConvertEngine {
   // Copies the text at the read position up to the next '<', '&' or 26 or
   // the end of the block, writing 9, 10 and 13 as blanks. Inside a [PRE]
   // element (`KeepBreaks`) it stops at 10 and 13 too and copies 9 as it is.
+  // Returns the byte it stopped at, which is left to read, or -1 at the end
+  // of the block.
   template <bool KeepBreaks>
-  void CopyMarkupText();
-  [[gnu::noinline]] void CopyPreText();
+  int CopyMarkupText();
+  [[gnu::noinline]] int CopyPreText();
   // Copies the rest of the block as the plain copy does.
   void CopyPlainText();
   // Collects name bytes, upper-cased, into name_ after the `length` bytes

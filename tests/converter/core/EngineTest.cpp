@@ -8,6 +8,7 @@
 #endif
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "converter/core/NameHash.h"
@@ -396,6 +397,12 @@ TEST(NameHash, HashingWholeWordsGivesTheHashOfTheName) {
     for (char after : {'\0', '\xFF', 'x'}) {
       std::string padded = name + std::string(8, after);
       EXPECT_EQ(HashNamePadded(padded.data(), name.size()), HashName(name)) << "length " << length;
+      if (length <= 16) {
+        const std::string wide = name + std::string(16, after);
+        std::uint64_t words[2];
+        std::memcpy(words, wide.data(), 16);
+        EXPECT_EQ(HashNameWords(words[0], words[1], length), HashName(name)) << "length " << length;
+      }
     }
     // 255, 249, 243, a zero byte, then on down: the sign bit and NUL both appear.
     name += static_cast<char>(length == 3 ? 0 : 255 - 6 * length);
