@@ -38,10 +38,11 @@ class BlockReader {
 
  private:
   // Blocks in the ring when reading ahead: the one the caller has, and up to
-  // kRing - 1 read before they are asked for.
+  // kRing - 1 read before they are asked for. The reads are several times
+  // faster than the scan, so one block ahead keeps the scan fed: rings of 4
+  // and 8, waking the reader for 2 and 4 reads, measured no faster.
   static constexpr std::size_t kRing = 2;
-  // A sleeping reader is woken when this many buffers are free, so that each
-  // wake-up (a system call, and costly) is worth several reads.
+  // A sleeping reader is woken when this many buffers are free.
   static constexpr std::size_t kWakeAt = 1;
 
   struct Result {

@@ -3,7 +3,8 @@
 // Only what a test switches on fails: the open, the create, the Nth read or
 // write (counted from 1 over the whole file system), either close, a write
 // that reports fewer bytes than asked. Reads can be cut short to a fixed
-// pattern of 1..N bytes a call, so tests can move block boundaries anywhere.
+// pattern of 1..N bytes a call, so tests can move block boundaries anywhere,
+// and can be kept from being made ahead of need.
 // It records the size of every write and the number of reads.
 #pragma once
 
@@ -26,6 +27,8 @@ struct Faults {
   // When not empty, read k (from 0) asks for at most shortReads[k % size]
   // bytes.
   std::vector<std::size_t> shortReads;
+  // The file never lets its reads be made ahead of need.
+  bool readsInTurn = false;
 };
 
 class FaultFileSystem final : public platform::FileSystem {
@@ -72,7 +75,7 @@ class FaultFileSystem final : public platform::FileSystem {
       }
       return base_->Read(buf, size, count);
     }
-    bool MayReadAhead() override { return base_->MayReadAhead(); }
+    bool MayReadAhead() override { return !fs_.faults.readsInTurn && base_->MayReadAhead(); }
     bool Close() override {
       ++fs_.inputCloses;
       bool ok = base_->Close();

@@ -502,6 +502,43 @@ TEST_F(EngineTest, FailuresGiveTheFirstMessageAndDeleteTheDestination) {
   }
 }
 
+// A source of several blocks has its next block read on a second thread
+// while the current one is scanned: what comes out, and which failure wins,
+// are those of the reads made in turn.
+TEST_F(EngineTest, ReadingAheadChangesNothing) {
+  std::string source;
+  while (source.size() < 5 * kBlock)
+    for (const ScanCase& c : MarkupCases()) source += c.source + "\r\n";
+  struct Row {
+    const char* name;
+    Faults faults;
+  };
+  const Row rows[] = {
+      {"no failure", {}},
+      {"the third read fails", With([](Faults& f) { f.failReadNumber = 3; })},
+      {"the last read fails", With([](Faults& f) { f.failReadNumber = 6; })},
+      {"the first write fails", With([](Faults& f) { f.failWriteNumber = 1; })},
+      {"a later write fails", With([](Faults& f) { f.failWriteNumber = 3; })},
+      {"a write and a read fail", With([](Faults& f) { f.failWriteNumber = 2; f.failReadNumber = 4; })},
+      {"the source's close fails", With([](Faults& f) { f.failInputClose = true; })},
+  };
+  for (const Row& row : rows) {
+    FaultFileSystem inTurn(platform::RealFileSystem());
+    inTurn.faults = row.faults;
+    inTurn.faults.readsInTurn = true;
+    const std::string expected = Convert(source, cmMarkup, inTurn);
+    FaultFileSystem ahead(platform::RealFileSystem());
+    ahead.faults = row.faults;
+    EXPECT_EQ(Convert(source, cmMarkup, ahead), expected) << row.name;
+    EXPECT_EQ(ahead.writes, inTurn.writes) << row.name;
+    // Reading ahead reads at most the one block that a failed write made useless.
+    EXPECT_GE(ahead.reads, inTurn.reads) << row.name;
+    EXPECT_LE(ahead.reads, inTurn.reads + 1) << row.name;
+    EXPECT_EQ(ahead.inputCloses, 1) << row.name;
+    EXPECT_EQ(ahead.outputCloses, 1) << row.name;
+  }
+}
+
 TEST_F(EngineTest, FailuresBeforeTheCreateLeaveAnExistingDestinationAlone) {
   const std::string dest = dir_ / "out.txt";
   WriteFile(dir_ / "in.htm", "<b>");

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "converter/core/BlockReader.h"
+
+namespace {
+
+// One read of a scripted file: `bytes` bytes delivered (each the number of
+// the read), or a failure, or an error raised.
+struct Step {
+  enum Kind { kBytes, kFail, kRaise } kind = kBytes;
+  std::size_t bytes = 0;
+};
+Step Bytes(std::size_t n) { return {Step::kBytes, n}; }
+Step Fail() { return {Step::kFail, 0}; }
+Step Raise() { return {Step::kRaise, 0}; }
+
+// A file that answers its reads from a script, and records what it was asked.
+class ScriptedFile final : public platform::InputFile {
+ public:
+  ScriptedFile(std::vector<Step> script, bool mayReadAhead)
+      : script_(std::move(script)), mayReadAhead_(mayReadAhead) {}
+  bool Read(char* buf, std::size_t size, std::size_t& count) override {
+    asked.push_back(size);
+    const std::size_t k = asked.size() - 1;
+    if (k >= script_.size()) {
+      ++readsPastScript;
+      count = 0;
+      return true;
+    }
+    const Step& step = script_[k];
+    if (step.kind == Step::kFail) return false;
+    if (step.kind == Step::kRaise) throw std::bad_alloc();
+    count = std::min(step.bytes, size);
+    std::memset(buf, static_cast<int>('a' + k % 26), count);
+    return true;
+  }
+  bool MayReadAhead() override { return mayReadAhead_; }
+  bool Close() override { return true; }
+
+  std::vector<std::size_t> asked;  // the size of each read asked for
+  int readsPastScript = 0;
+
+ private:
+  std::vector<Step> script_;
+  bool mayReadAhead_;
+};
+
+constexpr std::size_t kBlock = 1000;
+
+// What the caller saw of one call to Next.
+std::string Seen(BlockReader& reader, std::size_t k) {
+  const char* data = nullptr;
+  std::size_t count = 0;
+  try {
+    if (!reader.Next(data, count)) return "failed";
+  } catch (const std::bad_alloc&) {
+    return "raised";
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    if (data[i] != static_cast<char>('a' + k % 26)) return "wrong bytes in read " + std::to_string(k);
+  return std::to_string(count);
+}
+
+struct ScriptRow {
+  const char* name;
+  std::vector<Step> script;
+  std::vector<std::string> seen;  // what the caller sees, call by call
+  bool readsAhead;                // when the file allows it
+};
+
+// Reading ahead or not, the caller sees the same results at the same calls,
+// and the file sees the same reads: each of a whole block, none after the
+// end, a failure or an error.
+TEST(BlockReader, ReadsAheadWithoutChangingWhatEitherSideSees) {
+  const ScriptRow rows[] = {
+      {"whole blocks, then the end", {Bytes(kBlock), Bytes(kBlock), Bytes(kBlock), Bytes(0)},
+       {"1000", "1000", "1000", "0"}, true},
+      {"a short read between whole ones", {Bytes(kBlock), Bytes(10), Bytes(kBlock), Bytes(1), Bytes(0)},
+       {"1000", "10", "1000", "1", "0"}, true},
+      {"a failure ends the reads", {Bytes(kBlock), Bytes(kBlock), Fail(), Bytes(kBlock)},
+       {"1000", "1000", "failed"}, true},
+      {"an error raised by a read", {Bytes(kBlock), Raise(), Bytes(kBlock)}, {"1000", "raised"}, true},
+      {"the end right after the first block", {Bytes(kBlock), Bytes(0)}, {"1000", "0"}, true},
+      {"a short first block: nothing to read ahead", {Bytes(10), Bytes(kBlock), Bytes(0)}, {"10", "1000", "0"},
+       false},
+      {"a first read that fails", {Fail()}, {"failed"}, false},
+  };
+  for (const ScriptRow& row : rows) {
+    for (bool allowed : {false, true}) {
+      const std::string where = std::string(row.name) + (allowed ? ", read ahead" : ", in turn");
+      ScriptedFile file(row.script, allowed);
+      {
+        BlockReader reader(file, kBlock);
+        for (std::size_t k = 0; k < row.seen.size(); ++k) EXPECT_EQ(Seen(reader, k), row.seen[k]) << where;
+        EXPECT_EQ(reader.ReadingAhead(), allowed && row.readsAhead) << where;
+        // Past the last read: nothing more is read.
+        EXPECT_EQ(Seen(reader, row.seen.size()), "0") << where;
+      }
+      EXPECT_EQ(file.asked, std::vector<std::size_t>(row.seen.size(), kBlock)) << where;
+      EXPECT_EQ(file.readsPastScript, 0) << where;
+    }
+  }
+}
+
+// A caller that stops early (a write failed) ends the reader at once; at
+// most the one block ahead has been read.
+TEST(BlockReader, StoppingEarlyReadsAtMostOneBlockAhead) {
+  ScriptedFile file(std::vector<Step>(100, Bytes(kBlock)), true);
+  {
+    BlockReader reader(file, kBlock);
+    EXPECT_EQ(Seen(reader, 0), "1000");
+    EXPECT_EQ(Seen(reader, 1), "1000");
+    ASSERT_TRUE(reader.ReadingAhead());
+  }
+  EXPECT_LE(file.asked.size(), 3u);
+  EXPECT_GE(file.asked.size(), 2u);
+}
+
+}  // namespace
