@@ -3,7 +3,7 @@
 
 BlockReader::BlockReader(platform::InputFile& src, std::size_t blockSize)
     : src_(src), size_(blockSize) {
-  buffers_[0].reset(new char[size_]);
+  buffers_[0].reset(new char[size_ + kSlack]);
 }
 
 BlockReader::~BlockReader() {
@@ -70,7 +70,7 @@ bool BlockReader::Next(const char*& data, std::size_t& count) {
 void BlockReader::StartReadingAhead() {
   if (!src_.MayReadAhead()) return;
   try {
-    for (std::size_t i = 1; i < kRing; ++i) buffers_[i].reset(new char[size_]);
+    for (std::size_t i = 1; i < kRing; ++i) buffers_[i].reset(new char[size_ + kSlack]);
     // The first block, in buffers_[0], counts as read and handed out.
     read_ = taken_ = 1;
     worker_ = std::thread(&BlockReader::Work, this);

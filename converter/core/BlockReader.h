@@ -30,8 +30,11 @@ class BlockReader {
 
   // The result of the next read: false when it failed, otherwise its bytes,
   // which stay valid until the next call. An error of another kind raised by
-  // the read is raised here.
+  // the read is raised here. kSlack bytes after the block's size may be read
+  // too (their values mean nothing), so that whole words can be read over a
+  // block's end.
   bool Next(const char*& data, std::size_t& count);
+  static constexpr std::size_t kSlack = 64;
 
   // True once a second thread reads ahead (for tests).
   bool ReadingAhead() const { return worker_.joinable(); }

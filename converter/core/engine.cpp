@@ -92,7 +92,75 @@ void TConvertEngine::NextBlock() {
   // The one way the end of the input is made known; it is raised apart from
   // the read failure above so it never turns into one.
   if (InCount == 0) throw ENotValid("EOF");
+  if (marking_) MarkBlock();
 }
+
+#ifdef ORV_SCAN_SSE2
+void TConvertEngine::MarkBlock() {
+  const char* in = InBuf;
+  const int words = (InCount + 63) / 64;
+  const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), eof = _mm_set1_epi8(26);
+  const __m128i gt = _mm_set1_epi8('>');
+  for (int k = 0; k < words; ++k) {
+    std::uint64_t stops = 0, closes = 0;
+    for (int j = 0; j < 4; ++j) {
+      // The last word reads into the block's slack; its bits are cut below.
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 64 * k + 16 * j));
+      const __m128i s = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
+                                     _mm_cmpeq_epi8(v, eof));
+      stops |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(s))) << (16 * j);
+      closes |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, gt))))
+                << (16 * j);
+    }
+    stopBits_[k] = stops;
+    closeBits_[k] = closes;
+  }
+  if (InCount % 64 != 0) {
+    const std::uint64_t inside = (std::uint64_t{1} << (InCount % 64)) - 1;
+    stopBits_[words - 1] &= inside;
+    closeBits_[words - 1] &= inside;
+  }
+}
+
+[[gnu::always_inline]] inline int TConvertEngine::NextMarked(const std::uint64_t* bits, int from) const {
+  // Words past the block's last hold an earlier block's bits.
+  if (from >= InCount) return InCount;
+  int k = from >> 6;
+  std::uint64_t w = bits[k] & (~std::uint64_t{0} << (from & 63));
+  const int last = (InCount - 1) >> 6;
+  while (w == 0) {
+    if (++k > last) return InCount;
+    w = bits[k];
+  }
+  return 64 * k + __builtin_ctzll(w);
+}
+
+[[gnu::always_inline]] inline int TConvertEngine::CopyMarkedText() {
+  const int stop = NextMarked(stopBits_.get(), InPos);
+  const int n = stop - InPos;
+  // Room for the run and for the sixteen bytes the last store may go past
+  // it: otherwise the way that writes in pieces.
+  if (n > FlushLimit - 16 - OutCount) return CopyMarkupText<false>();
+  const char* in = InBuf + InPos;
+  char* out = OutBuf.get() + OutCount;
+  const __m128i tab = _mm_set1_epi8(9), lf = _mm_set1_epi8(10), cr = _mm_set1_epi8(13);
+  const __m128i blank = _mm_set1_epi8(32);
+  // Bytes read past the stop lie in the block or its slack; bytes stored
+  // past the run are not counted, and the next store overwrites them.
+  for (int i = 0; i < n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i spaces =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr));
+    v = _mm_max_epu8(v, _mm_and_si128(spaces, blank));  // 9, 10, 13 -> 32
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+  }
+  OutCount += n;
+  InPos = stop;
+  return stop < InCount ? static_cast<unsigned char>(InBuf[stop]) : -1;
+}
+#else
+void TConvertEngine::MarkBlock() {}
+#endif
 
 void TConvertEngine::FlushOutput() {
   std::size_t written = 0;
@@ -509,9 +577,20 @@ void TConvertEngine::ConvertMarkup() {
   const std::size_t symbolKeep = symbols.MaxNameLength() + 1;
   name_.assign(std::max(tagKeep, symbolKeep) + 16, '\0');
   PrepareSpecialTags();
+#ifdef ORV_SCAN_SSE2
+  const std::size_t words = BufferSize / 64 + 1;
+  stopBits_.reset(new std::uint64_t[words]);
+  closeBits_.reset(new std::uint64_t[words]);
+  marking_ = true;
+  MarkBlock();
+#endif
 
   for (;;) {
+#ifdef ORV_SCAN_SSE2
+    const int stop = preDepth_ == 0 ? CopyMarkedText() : CopyPreText();
+#else
     const int stop = preDepth_ == 0 ? CopyMarkupText<false>() : CopyPreText();
+#endif
     if (stop < 0) {
       NextBlock();
       continue;
@@ -523,22 +602,22 @@ void TConvertEngine::ConvertMarkup() {
     } else if (c == '<') {
 #ifdef ORV_SCAN_SSE2
       // A tag whose name ends within the sixteen bytes after its '<' (nearly
-      // every tag), handled from one load: the name, its end, and often the
-      // '>' that closes the tag. The rest, and a '<' that starts no tag, take
-      // the way below.
+      // every tag), handled from one load: the name, its end and its bytes
+      // upper-cased. The '>' that closes the tag comes from the block's map:
+      // no byte of a name is '>', so it is the first '>' after the '<',
+      // found without waiting for the name. The rest, and a '<' that starts
+      // no tag, take the way below.
       if (InCount - InPos >= 16) {
         const char* q = InBuf + InPos;
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const __m128i closes = _mm_cmpeq_epi8(v, _mm_set1_epi8('>'));
         const __m128i ends =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(32)), closes),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(32)), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
                          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(10)), _mm_cmpeq_epi8(v, _mm_set1_epi8(13))));
         const unsigned endMask = static_cast<unsigned>(_mm_movemask_epi8(ends));
         const unsigned char b = static_cast<unsigned char>(q[0]);
         if (endMask != 0 && b != '<' && !kLiteralAfterLt[b]) {
+          const int close = NextMarked(closeBits_.get(), InPos);
           const std::size_t length = static_cast<std::size_t>(__builtin_ctz(endMask));
-          // The '>' bytes from the name's terminator on.
-          const unsigned closeMask = static_cast<unsigned>(_mm_movemask_epi8(closes)) >> length;
           const __m128i upper = UpperBlock(v);
           _mm_storeu_si128(reinterpret_cast<__m128i*>(name_.data()), upper);
           // The name's words, taken from the register rather than from name_.
@@ -558,10 +637,10 @@ void TConvertEngine::ConvertMarkup() {
             if (tags.LookupPadded(std::string_view(name_.data(), length), hash, value)) WriteValue(value);
             special = special_ && MayBeSpecial(hash);
           }
-          if (closeMask != 0) {
-            InPos += static_cast<int>(length) + __builtin_ctz(closeMask) + 1;
+          if (close < InCount) {
+            InPos = close + 1;
           } else {
-            InPos += 16;
+            InPos = InCount;
             SkipPast('>');
           }
           if (special)

@@ -108,6 +108,17 @@ class TConvertEngine {
 
  private:
   void NextBlock();  // reads the next block; raises EOF when there is none
+  // The markup scan's map of the block: bit i of word k of stopBits_ is set
+  // when byte 64k + i is '<', '&' or 26, of closeBits_ when it is '>'. Made
+  // for each block in one pass, so that finding the next such byte takes a
+  // few instructions that wait for nothing but the map.
+  void MarkBlock();
+  // The index of the first byte at or after `from` whose bit is set in
+  // `bits`, or InCount.
+  int NextMarked(const std::uint64_t* bits, int from) const;
+  // CopyMarkupText<false> by the map: the run up to the next stop copied
+  // sixteen bytes at a time, without looking for the stop in them.
+  int CopyMarkedText();
   void WriteRun(const char* p, std::size_t n);
   // Copies the text at the read position up to the next '<', '&' or 26 or
   // the end of the block, writing 9, 10 and 13 as blanks. Inside a [PRE]
@@ -166,6 +177,9 @@ class TConvertEngine {
   int OutCount = 0;
   const char* InBuf = nullptr;  // the block being scanned, reader_'s
   std::unique_ptr<char[]> OutBuf;
+  bool marking_ = false;  // NextBlock makes the map (the markup scan with SSE2)
+  std::unique_ptr<std::uint64_t[]> stopBits_;
+  std::unique_ptr<std::uint64_t[]> closeBits_;
   // The bytes of the name being collected, upper-cased, with room after the
   // longest kept name for a block of sixteen and for hashing whole words.
   std::string name_;
