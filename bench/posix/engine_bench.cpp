@@ -1,5 +1,6 @@
 // Whole-file throughput of the conversion engine, next to `cat` copying the
-// same file in the same run.
+// same file in the same run, and the scan alone: from memory, on one thread,
+// its text thrown away.
 //
 //   engine_bench SOURCE CONFIG [RUNS]
 //
@@ -12,8 +13,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "converter/core/engine.h"
@@ -38,6 +43,48 @@ std::string Quoted(const std::string& s) {
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
+
+// The source from memory and the text thrown away: the scan alone, with no
+// system call between the blocks (each read is a copy out of memory, as the
+// system's is out of the page cache).
+class MemoryFileSystem final : public platform::FileSystem {
+ public:
+  explicit MemoryFileSystem(const std::string& bytes) : bytes_(bytes) {}
+  std::unique_ptr<platform::InputFile> OpenRead(const std::string&) override {
+    return std::make_unique<Input>(bytes_);
+  }
+  std::unique_ptr<platform::OutputFile> Create(const std::string&) override { return std::make_unique<Output>(); }
+  bool Exists(const std::string&) override { return true; }
+  bool SameFile(const std::string&, const std::string&) override { return false; }
+  bool DeleteCreated(const std::string&, const platform::FileId&) override { return true; }
+
+ private:
+  class Input final : public platform::InputFile {
+   public:
+    explicit Input(const std::string& bytes) : bytes_(bytes) {}
+    bool Read(char* buf, std::size_t size, std::size_t& count) override {
+      count = std::min(size, bytes_.size() - at_);
+      std::memcpy(buf, bytes_.data() + at_, count);
+      at_ += count;
+      return true;
+    }
+    bool Close() override { return true; }
+
+   private:
+    const std::string& bytes_;
+    std::size_t at_ = 0;
+  };
+  class Output final : public platform::OutputFile {
+   public:
+    bool Write(const char*, std::size_t size, std::size_t& count) override {
+      count = size;
+      return true;
+    }
+    bool Close() override { return true; }
+    platform::FileId Id() const override { return {}; }
+  };
+  const std::string& bytes_;
+};
 
 }  // namespace
 
@@ -66,6 +113,10 @@ int main(int argc, char** argv) {
   // block sizes alone cost, the floor of any scan.
   double plain = Seconds([&] { ConvertFile(source, dest, cmPlain, tables, platform::RealFileSystem()); }, dest, runs);
   std::filesystem::remove(dest);
+  std::ifstream in(source, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  MemoryFileSystem memory(bytes);
+  double scan = Seconds([&] { ConvertFile(source, dest, cmMarkup, tables, memory); }, dest, runs);
 
   std::printf("source: %s (%.1f MB), tables: %zu tags, %zu symbols, best of %d runs\n",
               source.c_str(), mb, tables.Tags.Count(), tables.Symbols.Count(), runs);
@@ -73,5 +124,7 @@ int main(int argc, char** argv) {
   std::printf("ConvertFile    %8.1f MB/s  (%.3f s, %.1f MB out)\n", mb / convert, convert, outMb);
   std::printf("plain copy     %8.1f MB/s  (%.3f s; the same block reads and piece writes)\n", mb / plain, plain);
   std::printf("ratio          %8.1f %% of cat\n", 100.0 * cat / convert);
+  std::printf("scan alone     %8.1f MB/s  (%.3f s; from memory, one thread, the text thrown away)\n", mb / scan,
+              scan);
   return 0;
 }
