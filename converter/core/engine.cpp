@@ -120,14 +120,23 @@ void TConvertEngine::MarkBlock() {
     stopBits_[words - 1] &= inside;
     closeBits_[words - 1] &= inside;
   }
+  // A word of nothing after the last, for NextMarked's look at two words.
+  stopBits_[words] = 0;
+  closeBits_[words] = 0;
 }
 
 [[gnu::always_inline]] inline int TConvertEngine::NextMarked(const std::uint64_t* bits, int from) const {
-  // Words past the block's last hold an earlier block's bits.
+  // Words past the one after the block's last hold an earlier block's bits.
   if (from >= InCount) return InCount;
   int k = from >> 6;
-  std::uint64_t w = bits[k] & (~std::uint64_t{0} << (from & 63));
+  const int shift = from & 63;
+  // The 64 bits from `from` on, out of two words (most runs and tags end
+  // within them, across a word's end as often as not).
+  const std::uint64_t ahead = (bits[k] >> shift) | ((bits[k + 1] << 1) << (63 - shift));
+  if (ahead != 0) return from + __builtin_ctzll(ahead);
+  // None up to bit `shift` of the next word: on from there.
   const int last = (InCount - 1) >> 6;
+  std::uint64_t w = bits[++k] & (~std::uint64_t{0} << shift);
   while (w == 0) {
     if (++k > last) return InCount;
     w = bits[k];
