@@ -68,8 +68,6 @@ class TConvertEngine {
 
   // Reads the first block (ConvertFile's step before the conversion).
   void ReadFirstBlock();
-  // True once the blocks after the first are read on a second thread.
-  bool ReadingAhead() const { return reader_.ReadingAhead(); }
   // The next source byte; raises ENotValid("EOF") at the end of the input and
   // ENotValid("Can't read source file!") when a read fails.
   unsigned char ReadByte() {
