@@ -2,10 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
+
+// Entry lines that fit in 32 bytes are read by SSE2 (always there on x86-64);
+// ORV_PORTABLE_SCAN builds the line-at-a-time path alone, which tests hold to
+// the same results.
+#if defined(__SSE2__) && !defined(ORV_PORTABLE_SCAN)
+#define ORV_INI_SSE2 1
+#include <emmintrin.h>
+#endif
 
 #include "platform/StrToInt.h"
 #include "platform/TextRules.h"
@@ -207,6 +216,10 @@ class EntryReader {
         carry_.clear();
       }
       while (p < end) {
+#ifdef ORV_INI_SSE2
+        p = QuickLines(p, end);
+        if (p == end) break;
+#endif
         char* cr = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
         if (cr == nullptr) {
           carry_.assign(p, end);
@@ -238,6 +251,9 @@ class EntryReader {
       ended_ = true;
     }
     if (got == 0) ended_ = true;
+    // The quick reading looks past the end of the data, never using what it
+    // finds there; zeros keep it from reading bytes never written.
+    std::memset(buf_.get() + got, 0, kQuickSlack);
     return got;
   }
 
@@ -298,6 +314,141 @@ class EntryReader {
                   std::string_view(value, static_cast<std::size_t>(out - value)));
   }
 
+#ifdef ORV_INI_SSE2
+  // Where each kind of byte the entry lines are made of stands, as bits.
+  struct Kinds {
+    std::uint64_t cr, blank, semicolon, equals, comma, digit;
+  };
+  // The kinds of the 64 bytes at `p`.
+  static Kinds Classify(const char* p) {
+    const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+    const __m128i x3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+    auto bits = [](__m128i m0, __m128i m1, __m128i m2, __m128i m3) {
+      const std::uint32_t low = static_cast<std::uint32_t>(_mm_movemask_epi8(m0)) |
+                                static_cast<std::uint32_t>(_mm_movemask_epi8(m1)) << 16;
+      const std::uint32_t high = static_cast<std::uint32_t>(_mm_movemask_epi8(m2)) |
+                                 static_cast<std::uint32_t>(_mm_movemask_epi8(m3)) << 16;
+      return low | std::uint64_t{high} << 32;
+    };
+    auto equal = [&](char c) {
+      const __m128i v = _mm_set1_epi8(c);
+      return bits(_mm_cmpeq_epi8(x0, v), _mm_cmpeq_epi8(x1, v), _mm_cmpeq_epi8(x2, v), _mm_cmpeq_epi8(x3, v));
+    };
+    // Blanks are the bytes up to 32; digits those whose distance from '0' is at most 9.
+    auto atMost = [](__m128i x, __m128i limit) { return _mm_cmpeq_epi8(_mm_min_epu8(x, limit), x); };
+    const __m128i space = _mm_set1_epi8(32);
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    Kinds k;
+    k.cr = equal('\r');
+    k.semicolon = equal(';');
+    k.equals = equal('=');
+    k.comma = equal(',');
+    k.blank = bits(atMost(x0, space), atMost(x1, space), atMost(x2, space), atMost(x3, space));
+    k.digit = bits(atMost(_mm_sub_epi8(x0, zero), nine), atMost(_mm_sub_epi8(x1, zero), nine),
+                   atMost(_mm_sub_epi8(x2, zero), nine), atMost(_mm_sub_epi8(x3, zero), nine));
+    return k;
+  }
+  static __m128i Upper(__m128i x) {
+    // a-z: x + 0x1F lands on -128 to -103; 0xE0-0xFF: -32 to -1 as signed bytes.
+    const __m128i small = _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(0x1F)), _mm_set1_epi8(-102));
+    const __m128i cyrillic = _mm_and_si128(_mm_cmplt_epi8(x, _mm_setzero_si128()),
+                                           _mm_cmpgt_epi8(x, _mm_set1_epi8(-33)));
+    const __m128i yo = _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xB8)));
+    const __m128i delta = _mm_or_si128(_mm_and_si128(_mm_or_si128(small, cyrillic), _mm_set1_epi8(0x20)),
+                                       _mm_and_si128(yo, _mm_set1_epi8(0x10)));
+    return _mm_sub_epi8(x, delta);
+  }
+
+  // Reads the lines from `p` on while each is an entry line of the common
+  // form: NAME = numbers of one to three digits separated by commas, blanks
+  // around any of them, no comment, the line with its CR and the byte after
+  // it whole in the 32 bytes from its start, all before `end`. Each is added
+  // as Entry would add it. Returns the first line not read; the buffer must
+  // hold kQuickSlack bytes after `end`.
+  char* QuickLines(char* p, char* end) {
+    if (current_ == nullptr) return p;
+    char* base = p;
+    Kinds low = Classify(base), high = Classify(base + 64);
+    while (end - p >= 32) {
+      std::size_t o = static_cast<std::size_t>(p - base);
+      if (o >= 64) {
+        base += 64;
+        o -= 64;
+        low = high;
+        high = Classify(base + 64);
+      }
+      // The 32 bits from the line's first byte on.
+      // (h << 1 << (63 - o) is h << (64 - o), defined at o = 0 too.)
+      const unsigned back = 63 - static_cast<unsigned>(o);
+      auto at = [o, back](std::uint64_t l, std::uint64_t h) {
+        return static_cast<std::uint32_t>((l >> o) | (h << 1 << back));
+      };
+      const std::uint32_t crs = at(low.cr, high.cr);
+      if (crs == 0) return p;
+      const unsigned n = static_cast<unsigned>(std::countr_zero(crs));
+      if (n > 30) return p;  // the byte after the CR must be at hand too
+      const std::uint32_t line = (std::uint32_t{1} << n) - 1;
+      char* next = p + n + 1 + (p[n + 1] == '\n');
+      const std::uint32_t kept = ~at(low.blank, high.blank) & line;
+      if (kept == 0) {  // a blank line
+        p = next;
+        continue;
+      }
+      const unsigned first = static_cast<unsigned>(std::countr_zero(kept));
+      if (p[first] == '[' || (at(low.semicolon, high.semicolon) & line) != 0) return p;
+      const std::uint32_t equals = at(low.equals, high.equals) & line;
+      if (equals == 0) return p;
+      const unsigned eq = static_cast<unsigned>(std::countr_zero(equals));
+      const std::uint32_t nameBits = kept & ((std::uint32_t{1} << eq) - 1);
+      if (nameBits == 0) return p;
+      const std::size_t nameLength = 32 - static_cast<unsigned>(std::countl_zero(nameBits)) - first;
+
+      // The value: every byte kept a digit or a comma, in runs of at most
+      // three digits, numbers and commas taking turns from a number to a number.
+      const std::uint32_t valueRange = line & ~((std::uint32_t{2} << eq) - 1);
+      const std::uint32_t digits = at(low.digit, high.digit) & valueRange;
+      const std::uint32_t commas = at(low.comma, high.comma) & valueRange;
+      if ((digits | commas) != (kept & valueRange)) return p;
+      if ((digits & (digits >> 1) & (digits >> 2) & (digits >> 3)) != 0) return p;
+      const std::uint32_t starts = digits & ~(digits << 1);
+      std::uint32_t turns = starts | commas;  // bit i: an odd count of marks up to i
+      turns ^= turns << 1;
+      turns ^= turns << 2;
+      turns ^= turns << 4;
+      turns ^= turns << 8;
+      turns ^= turns << 16;
+      // ... and an odd count of marks in all: the last one a number.
+      if ((turns & starts) != starts || (turns & commas) != 0 || (turns >> 31) == 0) return p;
+
+      alignas(16) char name[32];
+      _mm_store_si128(reinterpret_cast<__m128i*>(name),
+                      Upper(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + first))));
+      if (nameLength > 16)
+        _mm_store_si128(reinterpret_cast<__m128i*>(name + 16),
+                        Upper(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + first + 16))));
+      char value[16];
+      std::size_t count = 0;
+      for (std::uint32_t s = starts; s != 0; s &= s - 1) {
+        const unsigned start = static_cast<unsigned>(std::countr_zero(s));
+        const unsigned length = static_cast<unsigned>(std::countr_one(digits >> start));
+        // The digits moved to the end of three bytes, zeros before them.
+        std::uint32_t word;
+        std::memcpy(&word, p + start, 4);
+        word = ((word - 0x30303030u) << (8 * (3 - length))) & 0xFFFFFFu;
+        const unsigned number = (word & 0xFF) * 100 + ((word >> 8) & 0xFF) * 10 + (word >> 16);
+        value[count] = static_cast<char>(number);
+        count += number <= 255;
+      }
+      current_->AppendShort(std::string_view(name, nameLength), std::string_view(value, count));
+      p = next;
+    }
+    return p;
+  }
+#endif
+
   // Makes the table current. The first time a table is chosen, its block of
   // records is given as many bytes as the rest of the file holds (an entry
   // line is never shorter than its record, but for a line of a name alone),
@@ -323,9 +474,11 @@ class EntryReader {
   std::uint64_t unread_;    // bytes of the file not read yet, as far as known
   std::uint64_t rest_ = 0;  // bytes from the line at hand to the end, as far as known
   static constexpr std::size_t kBlockSize = LoaderBlockSize;
+  // Bytes after the data that QuickLines may read.
+  static constexpr std::size_t kQuickSlack = 128;
   // On the heap, not the stack: once the loader is done, the engine's input
   // buffer of the same size gets this memory, already in place.
-  std::unique_ptr<char[]> buf_{new char[kBlockSize]};
+  std::unique_ptr<char[]> buf_{new char[kBlockSize + kQuickSlack]};
   std::string carry_;  // a line that runs past the end of a block
   INIArray* current_ = nullptr;
   INIArray* sized_[std::size(kSections)] = {};

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,6 +112,21 @@ class INIArray {
   // Adds an entry that lookups find only after the next Index(): for filling
   // a table in bulk, with the index sized once at the end.
   void Append(std::string_view name, std::string_view value);
+  // Append for a name of at most 32 bytes and a value of at most 16, whose
+  // sources may be read 32 and 16 bytes from their starts.
+  void AppendShort(std::string_view name, std::string_view value) {
+    constexpr std::size_t kMostOffset = std::numeric_limits<std::uint32_t>::max() - 64;
+    if (capacity_ - size_ < 2 + 32 + 16 || size_ >= kMostOffset) return Append(name, value);
+    char* p = bytes_.get() + size_;
+    p[0] = static_cast<char>(name.size());
+    std::memcpy(p + 1, name.data(), 32);
+    p += 1 + name.size();
+    p[0] = static_cast<char>(value.size());
+    std::memcpy(p + 1, value.data(), 16);
+    size_ = static_cast<std::size_t>(p + 1 + value.size() - bytes_.get());
+    ++count_;
+    if (name.size() > maxNameLength_) maxNameLength_ = name.size();
+  }
   // Indexes the entries appended since the last Index.
   void Index();
   // Makes room for `bytes` more bytes of names and values, so that adding

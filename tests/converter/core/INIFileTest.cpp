@@ -81,6 +81,8 @@ const std::vector<LoadCase>& LoadCases() {
       {"header with a comment is an entry", "[TAGS]\r\n[TAGS] ; c\r\n", "[TAGS]=|", "", ""},
       {"header with a comment before any header", "[TAGS] ; c\r\n", "", "", "Invalid format of INI file"},
       {"entry before the first header", "; c\r\n\r\nx=1\r\n[TAGS]\r\n", "", "", "Invalid format of INI file"},
+      {"entry before the first header, in a long file",
+       "x=1\r\n;" + std::string(60, '-') + "\r\n[TAGS]\r\n", "", "", "Invalid format of INI file"},
       {"bad values are dropped", "[TAGS]\r\nX = 300, -1, abc, , 65\r\n", "X=65|", "", ""},
       {"empty values are dropped", "[TAGS]\r\nX = 13,,10,\r\n", "X=13,10|", "", ""},
       {"zero is a byte", "[TAGS]\r\nX = 0\r\n", "X=0|", "", ""},
@@ -121,6 +123,54 @@ TEST_F(LoadINIFileTest, ResultDoesNotDependOnReadSizes) {
       EXPECT_EQ(Load(c.file, fs), c.error) << c.name << " / reads of " << pattern[0];
       EXPECT_EQ(Listing(tables_.Tags), c.tags) << c.name << " / reads of " << pattern[0];
       EXPECT_EQ(Listing(tables_.Symbols), c.symbols) << c.name << " / reads of " << pattern[0];
+    }
+  }
+}
+
+// One entry line, with a long comment line after it so that all of it and
+// the bytes after it come in one read: the forms the common entry takes and
+// those next to it. Each must read the same when the file comes a byte at a
+// time.
+TEST_F(LoadINIFileTest, EntryLineForms) {
+  const std::string after = "\r\n;" + std::string(70, '-') + "\r\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"amp=38", "AMP=38|"},
+      {"aacute=195,161", "AACUTE=195,161|"},
+      {" \tBr / X\t= 13 ,\t10  ", "BR / X=13,10|"},
+      {"N=0,9,99,255,256,999", "N=0,9,99,255|"},
+      {"N=007,0255", "N=7,255|"},
+      {"N=1,,2", "N=1,2|"},
+      {"N=,5", "N=5|"},
+      {"N=5,", "N=5|"},
+      {"N=,", "N=|"},
+      {"N=", "N=|"},
+      {"N=1 2,3", "N=3|"},
+      {"N=1 2 3", "N=|"},
+      {"N=1 2,,3", "N=3|"},
+      {"N=1\n2", "N=|"},
+      {"N=1=2,3", "N=3|"},
+      {"N=65;x=66", "N=65|"},
+      {"N=$41,x42,0X43,4a", "N=65,66,67|"},
+      {"=7", "=7|"},
+      {"\xE0\xB8\xB3\xFFz=1", "\xC0\xA8\xB3\xDFZ=1|"},
+      {"[A]=1", "[A]=1|"},
+      // Around the longest line read at once: 30 bytes before the CR.
+      {"ABCDEFGHIJKLMNOPQRSTUVW=1,2,3", "ABCDEFGHIJKLMNOPQRSTUVW=1,2,3|"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWX=1,2,3", "ABCDEFGHIJKLMNOPQRSTUVWX=1,2,3|"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXY=1,2,3", "ABCDEFGHIJKLMNOPQRSTUVWXY=1,2,3|"},
+      {"A=1,2,3,4,5,6,7,8,9,10,11,12,13", "A=1,2,3,4,5,6,7,8,9,10,11,12,13|"},
+      {"=1,2,3,4,5,6,7,8,9,0,1,2,3,4,5", "=1,2,3,4,5,6,7,8,9,0,1,2,3,4,5|"},
+      {"ABCDEFGHIJKLMNOPQ=1", "ABCDEFGHIJKLMNOPQ=1|"},
+  };
+  for (const auto& [line, listing] : cases) {
+    for (std::size_t pieces : {std::size_t{0}, std::size_t{1}}) {
+      SetUp();
+      FaultFileSystem fs(platform::RealFileSystem());
+      if (pieces) fs.faults.shortReads = {pieces};
+      const std::string file = "[TAGS]\r\n" + line + after + "dup=9" + after;
+      EXPECT_EQ(Load(file, fs), "") << line;
+      EXPECT_EQ(Listing(tables_.Tags), listing + "DUP=9|") << line << " / reads of " << pieces;
+      EXPECT_EQ(tables_.Tags.Find("DUP").value_or("none"), "\x09") << line;
     }
   }
 }
