@@ -431,9 +431,12 @@ void TConvertEngine::PrepareSpecialTags() {
     specialFilter_[hash >> 60] |= std::uint64_t{1} << ((hash >> 54) & 63);
   };
   for (const INIArray::Entry item : skipTags) mark(item.Name);
+  std::string closing;
   for (const INIArray::Entry item : preTags) {
     mark(item.Name);
-    mark("/" + std::string(item.Name));
+    closing.assign(1, '/');
+    closing += item.Name;
+    mark(closing);
   }
   // Room for the longest pattern, so that skipping allocates nothing.
   skipPattern_.reserve(skipTags.MaxNameLength() + 2);
