@@ -17,14 +17,10 @@ struct Result {
   std::string err;
 };
 
-// Runs `application` with the exact command line `commandLine` in the folder
-// `cwd`, standard input empty, standard output and error into files.
-// `whileRunning`, when given, is called with the process once it has started
-// (to find and close its boxes); the program is then waited for. A program
-// that does not end within a minute is ended and reported as code 0xDEAD.
-inline Result RunProgram(const std::string& application, const std::string& commandLine,
-                         const std::string& cwd,
-                         const std::function<void(const PROCESS_INFORMATION&)>& whileRunning = {}) {
+namespace detail {
+
+inline Result RunOnce(const std::string& application, const std::string& commandLine, const std::string& cwd,
+                      const std::function<void(const PROCESS_INFORMATION&)>& whileRunning) {
   testing_support::TempDir capture;
   const std::string outPath = capture / "out";
   const std::string errPath = capture / "err";
@@ -62,6 +58,28 @@ inline Result RunProgram(const std::string& application, const std::string& comm
   ::CloseHandle(err);
   r.out = testing_support::ReadFile(outPath);
   r.err = testing_support::ReadFile(errPath);
+  return r;
+}
+
+}  // namespace detail
+
+// Runs `application` with the exact command line `commandLine` in the folder
+// `cwd`, standard input empty, standard output and error into files.
+// `whileRunning`, when given, is called with the process once it has started
+// (to find and close its boxes); the program is then waited for. A program
+// that does not end within a minute is ended and reported as code 0xDEAD.
+inline Result RunProgram(const std::string& application, const std::string& commandLine,
+                         const std::string& cwd,
+                         const std::function<void(const PROCESS_INFORMATION&)>& whileRunning = {}) {
+  // Under wine a program now and then does not start at all: no exit code
+  // of its own (0xFFFFFFFF), not a byte written. Such a run is made again,
+  // twice at most; the programs under test never end that way themselves.
+  Result r;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (attempt > 0) ::Sleep(200);
+    r = detail::RunOnce(application, commandLine, cwd, whileRunning);
+    if (r.code != 0xFFFFFFFF || !r.out.empty() || !r.err.empty()) break;
+  }
   return r;
 }
 
