@@ -324,6 +324,17 @@ inline __m128i UpperBlock(__m128i v) {
   return _mm_sub_epi8(v, less);
 }
 
+// Whether one of the bytes 1 to `length` - 1 of the name in `v` is '/', a
+// tab or a form feed. Only such a name, when its hash is not in the filter
+// of special names, can close a [PRE] element: "/" + a [PRE] name alone is
+// in the filter, and a name longer than what is kept holds the byte after
+// any [PRE] name.
+inline bool CutAfterFirst(__m128i v, std::size_t length) {
+  const __m128i cuts = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')),
+                                    _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(9)), _mm_cmpeq_epi8(v, _mm_set1_epi8(12))));
+  return (static_cast<unsigned>(_mm_movemask_epi8(cuts)) & ((1u << length) - 1) & ~1u) != 0;
+}
+
 }  // namespace
 #endif
 
@@ -657,7 +668,8 @@ void TConvertEngine::ConvertMarkup() {
           }
           if (special)
             SpecialTag(length, hash, tagKeep);
-          else if (preDepth_ > 0 && ClosesPre(std::string_view(name_.data(), std::min(length, tagKeep))))
+          else if (preDepth_ > 0 && b == '/' && CutAfterFirst(v, length) &&
+                   ClosesPre(std::string_view(name_.data(), std::min(length, tagKeep))))
             --preDepth_;
           continue;
         }

@@ -285,6 +285,12 @@ const std::vector<ScanCase>& SkipPreCases() {
       {"<pre>a</pre >b\nc", "{pre}a{/pre}b c"},
       {"<pre>a</pres>b\nc</pre>d\ne", "{pre}ab{nl}c{/pre}d e"},
       {"<pre>a</pre-x>b\nc", "{pre}ab{nl}c"},
+      // The same with sixteen bytes and more after the '<', read in one look.
+      {"<pre>a</pre/>b\nc" + std::string(16, 'z'), "{pre}ab c" + std::string(16, 'z')},
+      {"<pre>a</pre\t>b\nc" + std::string(16, 'z'), "{pre}ab c" + std::string(16, 'z')},
+      {"<pre>a</pre\fclass=x>b\nc" + std::string(16, 'z'), "{pre}ab c" + std::string(16, 'z')},
+      {"<pre>a</pre/" + std::string(9, 'y') + " b\n>c\nd" + std::string(16, 'z'), "{pre}ac d" + std::string(16, 'z')},
+      {"<pre>a</p/re>b\nc</xmp/>d\ne" + std::string(16, 'z'), "{pre}ab{nl}cd e" + std::string(16, 'z')},
       // Nested elements: the outermost one's bytes, until the last closes.
       {"<pre>a<pre>\nb</pre>c\nd</pre>e\nf", "{pre}a{pre}b{/pre}c{nl}d{/pre}e f"},
       {"<pre>a<xmp>b\nc</xmp>d\ne</pre>f\n", "{pre}ab{nl}cd{nl}e{/pre}f "},
