@@ -1,8 +1,8 @@
 #include "converter/core/BlockReader.h"
 
 
-BlockReader::BlockReader(platform::InputFile& src, std::size_t blockSize)
-    : src_(src), size_(blockSize) {
+BlockReader::BlockReader(platform::InputFile& src, std::size_t blockSize, std::size_t extraSize)
+    : src_(src), size_(blockSize), extraSize_(extraSize) {
   buffers_[0].reset(new char[size_ + kSlack]);
 }
 
@@ -26,18 +26,41 @@ BlockReader::Result BlockReader::ReadInto(char* buf) {
   return r;
 }
 
+void BlockReader::AllocateExtras() {
+  if (extraSize_ == 0) return;
+  for (std::size_t i = 0; i < kRing; ++i)
+    if (buffers_[i] && !extras_[i]) extras_[i].reset(new char[extraSize_]);
+}
+
+void BlockReader::Prepare(Result& r, PrepareFn fn, std::size_t slot) {
+  if (fn == nullptr || r.prepared || !r.ok || r.error || r.count == 0) return;
+  fn(buffers_[slot].get(), r.count, extras_[slot].get());
+  r.prepared = true;
+}
+
+void BlockReader::SetPrepare(PrepareFn fn) {
+  AllocateExtras();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    prepare_ = fn;
+  }
+  Prepare(last_, fn, current_);
+}
+
 bool BlockReader::Next(const char*& data, std::size_t& count) {
   // A caller that goes on after the last read gets what a read past the end
   // would give, without one being made.
   if (ended_) {
+    current_ = 0;
+    last_ = Result{};
     data = buffers_[0].get();
     count = 0;
     return true;
   }
   Result r;
-  char* block = buffers_[0].get();
+  std::size_t at = 0;
   if (!worker_.joinable()) {
-    r = ReadInto(block);
+    r = ReadInto(buffers_[0].get());
     // A first block that fills the buffer: the file may be worth reading ahead.
     if (first_ && !r.Last() && r.count == size_) StartReadingAhead();
     first_ = false;
@@ -48,9 +71,8 @@ bool BlockReader::Next(const char*& data, std::size_t& count) {
       changed_.wait(lock, [this] { return read_ > taken_; });
       callerWaits_ = false;
     }
-    const std::size_t at = taken_ % kRing;
+    at = taken_ % kRing;
     r = std::move(results_[at]);
-    block = buffers_[at].get();
     // The block handed out before is no longer in use: its buffer is free.
     ++taken_;
     const bool wake = readerWaits_ && Free() >= kWakeAt;
@@ -62,7 +84,10 @@ bool BlockReader::Next(const char*& data, std::size_t& count) {
     std::rethrow_exception(r.error);
   }
   ended_ = r.Last();
-  data = block;
+  Prepare(r, prepare_, at);
+  current_ = at;
+  last_ = r;
+  data = buffers_[at].get();
   count = r.ok ? r.count : 0;
   return r.ok;
 }
@@ -71,12 +96,16 @@ void BlockReader::StartReadingAhead() {
   if (!src_.MayReadAhead()) return;
   try {
     for (std::size_t i = 1; i < kRing; ++i) buffers_[i].reset(new char[size_ + kSlack]);
+    if (prepare_ != nullptr) AllocateExtras();
     // The first block, in buffers_[0], counts as read and handed out.
     read_ = taken_ = 1;
     worker_ = std::thread(&BlockReader::Work, this);
   } catch (const std::exception&) {
     // No thread or no memory to be had: the reads are made as they are needed.
-    for (std::size_t i = 1; i < kRing; ++i) buffers_[i].reset();
+    for (std::size_t i = 1; i < kRing; ++i) {
+      buffers_[i].reset();
+      extras_[i].reset();
+    }
   }
 }
 
@@ -89,9 +118,11 @@ void BlockReader::Work() {
       readerWaits_ = false;
     }
     if (stop_) return;
-    char* buf = buffers_[read_ % kRing].get();
+    const std::size_t slot = read_ % kRing;
+    const PrepareFn fn = prepare_;
     lock.unlock();
-    Result r = ReadInto(buf);
+    Result r = ReadInto(buffers_[slot].get());
+    Prepare(r, fn, slot);
     lock.lock();
     results_[read_ % kRing] = r;
     ++read_;

@@ -22,7 +22,14 @@
 
 class BlockReader {
  public:
-  BlockReader(platform::InputFile& src, std::size_t blockSize);
+  // Work on a block once it is read and before it is handed out: `fn` gets
+  // the block's bytes and the block's own `extraSize` bytes of room for what
+  // it finds. Reading ahead, it runs on the reading thread, beside the
+  // caller's work on an earlier block.
+  // It must not raise.
+  using PrepareFn = void (*)(const char* data, std::size_t count, void* extra);
+
+  BlockReader(platform::InputFile& src, std::size_t blockSize, std::size_t extraSize = 0);
   // Waits for a read under way to end; makes no further one.
   ~BlockReader();
   BlockReader(const BlockReader&) = delete;
@@ -36,26 +43,41 @@ class BlockReader {
   bool Next(const char*& data, std::size_t& count);
   static constexpr std::size_t kSlack = 64;
 
+  // From now on every block that Next hands out with bytes has been through
+  // `fn`, and so has the one handed out last (now, on this thread).
+  void SetPrepare(PrepareFn fn);
+  // The room kept with the block handed out last.
+  void* Extra() const { return extras_[current_].get(); }
+
   // True once a second thread reads ahead (for tests).
   bool ReadingAhead() const { return worker_.joinable(); }
+  // The most blocks read before the caller asks for them.
+  static constexpr std::size_t kMostAhead = 7;
 
  private:
   // Blocks in the ring when reading ahead: the one the caller has, and up to
   // kRing - 1 read before they are asked for. The reads are several times
-  // faster than the scan, so one block ahead keeps the scan fed: rings of 4
-  // and 8, waking the reader for 2 and 4 reads, measured no faster.
-  static constexpr std::size_t kRing = 2;
+  // faster than the scan, so the ring is mostly full and the reader asleep;
+  // it is woken only once half the ring is free, since waking a thread costs
+  // about as much as a read.
+  static constexpr std::size_t kRing = kMostAhead + 1;
   // A sleeping reader is woken when this many buffers are free.
-  static constexpr std::size_t kWakeAt = 1;
+  static constexpr std::size_t kWakeAt = 4;
 
   struct Result {
     bool ok = false;
     std::size_t count = 0;
     std::exception_ptr error;
+    bool prepared = false;  // the prepare function has seen it
     // After this result no read is made.
     bool Last() const { return !ok || count == 0 || error; }
   };
   Result ReadInto(char* buf);
+  // Runs `fn` on a block that has bytes, unless it has been.
+  void Prepare(Result& r, PrepareFn fn, std::size_t slot);
+  // Room for the blocks there are buffers for.
+  void AllocateExtras();
+
   void StartReadingAhead();
   void Work();
   // Buffers the reader may fill: the ring less those read and not yet
@@ -65,6 +87,10 @@ class BlockReader {
   platform::InputFile& src_;
   const std::size_t size_;
   std::unique_ptr<char[]> buffers_[kRing];  // block k in buffers_[k % kRing]
+  const std::size_t extraSize_;
+  std::unique_ptr<char[]> extras_[kRing];   // the room kept with each buffer
+  std::size_t current_ = 0;                 // the buffer handed out last
+  Result last_;                             // and what its read gave
   bool first_ = true;
   bool ended_ = false;
 
@@ -77,5 +103,6 @@ class BlockReader {
   bool readerWaits_ = false;
   bool callerWaits_ = false;
   bool stop_ = false;
+  PrepareFn prepare_ = nullptr;  // written by the caller under mutex_
   Result results_[kRing];
 };

@@ -75,7 +75,13 @@ std::string_view PathExtension(std::string_view path) { return platform::Extensi
 
 TConvertEngine::TConvertEngine(const Tables& tables, platform::InputFile& src, platform::OutputFile& dst)
     : tables_(tables),
-      dst_(dst), reader_(src, BufferSize), OutBuf(new char[BufferSize]) {}
+      dst_(dst),
+#ifdef ORV_SCAN_SSE2
+      reader_(src, BufferSize, kMapBytes),
+#else
+      reader_(src, BufferSize),
+#endif
+      OutBuf(new char[BufferSize]) {}
 
 void TConvertEngine::ReadFirstBlock() {
   std::size_t got = 0;
@@ -92,13 +98,15 @@ void TConvertEngine::NextBlock() {
   // The one way the end of the input is made known; it is raised apart from
   // the read failure above so it never turns into one.
   if (InCount == 0) throw ENotValid("EOF");
-  if (marking_) MarkBlock();
+  if (marking_) UseMap();
 }
 
 #ifdef ORV_SCAN_SSE2
-void TConvertEngine::MarkBlock() {
-  const char* in = InBuf;
-  const int words = (InCount + 63) / 64;
+void TConvertEngine::MarkBlock(const char* in, std::size_t count, void* map) {
+  std::uint64_t* stopBits = static_cast<std::uint64_t*>(map);
+  std::uint64_t* closeBits = stopBits + kMapWords;
+  const int n = static_cast<int>(count);
+  const int words = (n + 63) / 64;
   const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), eof = _mm_set1_epi8(26);
   const __m128i gt = _mm_set1_epi8('>');
   for (int k = 0; k < words; ++k) {
@@ -112,17 +120,17 @@ void TConvertEngine::MarkBlock() {
       closes |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, gt))))
                 << (16 * j);
     }
-    stopBits_[k] = stops;
-    closeBits_[k] = closes;
+    stopBits[k] = stops;
+    closeBits[k] = closes;
   }
-  if (InCount % 64 != 0) {
-    const std::uint64_t inside = (std::uint64_t{1} << (InCount % 64)) - 1;
-    stopBits_[words - 1] &= inside;
-    closeBits_[words - 1] &= inside;
+  if (n % 64 != 0) {
+    const std::uint64_t inside = (std::uint64_t{1} << (n % 64)) - 1;
+    stopBits[words - 1] &= inside;
+    closeBits[words - 1] &= inside;
   }
   // A word of nothing after the last, for NextMarked's look at two words.
-  stopBits_[words] = 0;
-  closeBits_[words] = 0;
+  stopBits[words] = 0;
+  closeBits[words] = 0;
 }
 
 [[gnu::always_inline]] inline int TConvertEngine::NextMarked(const std::uint64_t* bits, int from) const {
@@ -145,7 +153,7 @@ void TConvertEngine::MarkBlock() {
 }
 
 [[gnu::always_inline]] inline int TConvertEngine::CopyMarkedText() {
-  const int stop = NextMarked(stopBits_.get(), InPos);
+  const int stop = NextMarked(stopBits_, InPos);
   const int n = stop - InPos;
   // Room for the run and for the sixteen bytes the last store may go past
   // it: otherwise the way that writes in pieces.
@@ -168,7 +176,7 @@ void TConvertEngine::MarkBlock() {
   return stop < InCount ? static_cast<unsigned char>(InBuf[stop]) : -1;
 }
 #else
-void TConvertEngine::MarkBlock() {}
+void TConvertEngine::MarkBlock(const char*, std::size_t, void*) {}
 #endif
 
 void TConvertEngine::FlushOutput() {
@@ -601,11 +609,9 @@ void TConvertEngine::ConvertMarkup() {
   name_.assign(std::max(tagKeep, symbolKeep) + 16, '\0');
   PrepareSpecialTags();
 #ifdef ORV_SCAN_SSE2
-  const std::size_t words = BufferSize / 64 + 1;
-  stopBits_.reset(new std::uint64_t[words]);
-  closeBits_.reset(new std::uint64_t[words]);
+  reader_.SetPrepare(&TConvertEngine::MarkBlock);
   marking_ = true;
-  MarkBlock();
+  UseMap();
 #endif
 
   for (;;) {
@@ -639,7 +645,7 @@ void TConvertEngine::ConvertMarkup() {
         const unsigned endMask = static_cast<unsigned>(_mm_movemask_epi8(ends));
         const unsigned char b = static_cast<unsigned char>(q[0]);
         if (endMask != 0 && b != '<' && !kLiteralAfterLt[b]) {
-          const int close = NextMarked(closeBits_.get(), InPos);
+          const int close = NextMarked(closeBits_, InPos);
           const std::size_t length = static_cast<std::size_t>(__builtin_ctz(endMask));
           const __m128i upper = UpperBlock(v);
           _mm_storeu_si128(reinterpret_cast<__m128i*>(name_.data()), upper);

@@ -106,11 +106,22 @@ class TConvertEngine {
 
  private:
   void NextBlock();  // reads the next block; raises EOF when there is none
-  // The markup scan's map of the block: bit i of word k of stopBits_ is set
-  // when byte 64k + i is '<', '&' or 26, of closeBits_ when it is '>'. Made
-  // for each block in one pass, so that finding the next such byte takes a
-  // few instructions that wait for nothing but the map.
-  void MarkBlock();
+  // The markup scan's map of a block of `count` bytes at `in`, into `map`:
+  // bit i of word k of the stop bits is set when byte 64k + i is '<', '&' or
+  // 26, of the close bits when it is '>'. Made for each block in one pass, so
+  // that finding the next such byte takes a few instructions that wait for
+  // nothing but the map. The block reader makes it, on its own thread when
+  // it reads ahead, beside the scan of the block before.
+  static void MarkBlock(const char* in, std::size_t count, void* map);
+  // Words of each half of the map: one a 64 bytes, and one of nothing after
+  // the last (NextMarked looks at two words).
+  static constexpr std::size_t kMapWords = BufferSize / 64 + 1;
+  static constexpr std::size_t kMapBytes = 2 * kMapWords * sizeof(std::uint64_t);
+  // Points stopBits_ and closeBits_ at the map of the block in hand.
+  void UseMap() {
+    stopBits_ = static_cast<const std::uint64_t*>(reader_.Extra());
+    closeBits_ = stopBits_ + kMapWords;
+  }
   // The index of the first byte at or after `from` whose bit is set in
   // `bits`, or InCount.
   int NextMarked(const std::uint64_t* bits, int from) const;
@@ -175,9 +186,9 @@ class TConvertEngine {
   int OutCount = 0;
   const char* InBuf = nullptr;  // the block being scanned, reader_'s
   std::unique_ptr<char[]> OutBuf;
-  bool marking_ = false;  // NextBlock makes the map (the markup scan with SSE2)
-  std::unique_ptr<std::uint64_t[]> stopBits_;
-  std::unique_ptr<std::uint64_t[]> closeBits_;
+  bool marking_ = false;  // blocks come with their map (the markup scan with SSE2)
+  const std::uint64_t* stopBits_ = nullptr;
+  const std::uint64_t* closeBits_ = nullptr;
   // The bytes of the name being collected, upper-cased, with room after the
   // longest kept name for a block of sixteen and for hashing whole words.
   std::string name_;

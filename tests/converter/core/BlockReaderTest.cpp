@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "converter/core/BlockReader.h"
@@ -26,6 +28,7 @@ class ScriptedFile final : public platform::InputFile {
       : script_(std::move(script)), mayReadAhead_(mayReadAhead) {}
   bool Read(char* buf, std::size_t size, std::size_t& count) override {
     asked.push_back(size);
+    ++reads;
     const std::size_t k = asked.size() - 1;
     if (k >= script_.size()) {
       ++readsPastScript;
@@ -43,6 +46,7 @@ class ScriptedFile final : public platform::InputFile {
   bool Close() override { return true; }
 
   std::vector<std::size_t> asked;  // the size of each read asked for
+  std::atomic<int> reads{0};       // their number, for another thread
   int readsPastScript = 0;
 
  private:
@@ -108,8 +112,8 @@ TEST(BlockReader, ReadsAheadWithoutChangingWhatEitherSideSees) {
 }
 
 // A caller that stops early (a write failed) ends the reader at once; at
-// most the one block ahead has been read.
-TEST(BlockReader, StoppingEarlyReadsAtMostOneBlockAhead) {
+// most the ring's blocks ahead have been read.
+TEST(BlockReader, StoppingEarlyReadsAtMostTheRingAhead) {
   ScriptedFile file(std::vector<Step>(100, Bytes(kBlock)), true);
   {
     BlockReader reader(file, kBlock);
@@ -117,8 +121,56 @@ TEST(BlockReader, StoppingEarlyReadsAtMostOneBlockAhead) {
     EXPECT_EQ(Seen(reader, 1), "1000");
     ASSERT_TRUE(reader.ReadingAhead());
   }
-  EXPECT_LE(file.asked.size(), 3u);
+  EXPECT_LE(file.asked.size(), 2 + BlockReader::kMostAhead);
   EXPECT_GE(file.asked.size(), 2u);
+}
+
+// What the prepare function below found in a block, kept in the block's room.
+struct Note {
+  const char* data;
+  std::size_t count;
+  char first, last;
+};
+std::atomic<int> prepared{0};
+void NoteBlock(const char* data, std::size_t count, void* extra) {
+  *static_cast<Note*>(extra) = Note{data, count, data[0], data[count - 1]};
+  ++prepared;
+}
+
+// Every block handed out with bytes has been through the prepare function
+// once, and its room holds what that found in it: in turn or reading ahead,
+// and for the blocks read ahead before the function was set too.
+TEST(BlockReader, PreparesEachBlockOnceBeforeHandingItOut) {
+  std::vector<Step> script(20, Bytes(kBlock));
+  script[9] = Bytes(10);
+  script[10] = Bytes(kBlock - 1);
+  script.push_back(Bytes(0));
+  for (bool allowed : {false, true}) {
+    const std::string where = allowed ? "read ahead" : "in turn";
+    ScriptedFile file(script, allowed);
+    prepared = 0;
+    BlockReader reader(file, kBlock, sizeof(Note));
+    const char* data = nullptr;
+    std::size_t count = 0;
+    ASSERT_TRUE(reader.Next(data, count));
+    // Let the ring fill before the function is set, as the engine sets it
+    // after the first block.
+    while (allowed && file.reads < static_cast<int>(1 + BlockReader::kMostAhead)) std::this_thread::yield();
+    reader.SetPrepare(&NoteBlock);
+    for (std::size_t k = 0;; ++k) {
+      if (k > 0) {
+        ASSERT_TRUE(reader.Next(data, count)) << where;
+      }
+      if (count == 0) break;
+      const Note note = *static_cast<const Note*>(reader.Extra());
+      EXPECT_EQ(note.data, data) << where << ", block " << k;
+      EXPECT_EQ(note.count, count) << where << ", block " << k;
+      EXPECT_EQ(note.first, static_cast<char>('a' + k % 26)) << where << ", block " << k;
+      EXPECT_EQ(note.last, static_cast<char>('a' + k % 26)) << where << ", block " << k;
+    }
+    EXPECT_EQ(prepared, 20) << where;
+    EXPECT_EQ(reader.ReadingAhead(), allowed) << where;
+  }
 }
 
 }  // namespace
