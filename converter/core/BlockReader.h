@@ -52,7 +52,7 @@ class BlockReader {
   // True once a second thread reads ahead (for tests).
   bool ReadingAhead() const { return worker_.joinable(); }
   // The most blocks read before the caller asks for them.
-  static constexpr std::size_t kMostAhead = 7;
+  static constexpr std::size_t kMostAhead = 5;
 
  private:
   // Blocks in the ring when reading ahead: the one the caller has, and up to
@@ -62,7 +62,7 @@ class BlockReader {
   // about as much as a read.
   static constexpr std::size_t kRing = kMostAhead + 1;
   // A sleeping reader is woken when this many buffers are free.
-  static constexpr std::size_t kWakeAt = 4;
+  static constexpr std::size_t kWakeAt = 3;
 
   struct Result {
     bool ok = false;
