@@ -155,22 +155,28 @@ void TConvertEngine::MarkBlock(const char* in, std::size_t count, void* map) {
 [[gnu::always_inline]] inline int TConvertEngine::CopyMarkedText() {
   const int stop = NextMarked(stopBits_, InPos);
   const int n = stop - InPos;
-  // Room for the run and for the sixteen bytes the last store may go past
-  // it: otherwise the way that writes in pieces.
-  if (n > FlushLimit - 16 - OutCount) return CopyMarkupText<false>();
+  // Room for the run and for the 32 bytes the stores may go past it:
+  // otherwise the way that writes in pieces.
+  if (n > FlushLimit - 32 - OutCount) return CopyMarkupText<false>();
   const char* in = InBuf + InPos;
   char* out = OutBuf.get() + OutCount;
   const __m128i tab = _mm_set1_epi8(9), lf = _mm_set1_epi8(10), cr = _mm_set1_epi8(13);
   const __m128i blank = _mm_set1_epi8(32);
-  // Bytes read past the stop lie in the block or its slack; bytes stored
-  // past the run are not counted, and the next store overwrites them.
-  for (int i = 0; i < n; i += 16) {
+  auto copy16 = [&](int i) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
     const __m128i spaces =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr));
     v = _mm_max_epu8(v, _mm_and_si128(spaces, blank));  // 9, 10, 13 -> 32
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
-  }
+  };
+  // Bytes read past the stop lie in the block or its slack; bytes stored
+  // past the run are not counted, and the next store overwrites them. Most
+  // runs are short, and their lengths vary from one to the next: the first
+  // 32 bytes are copied whatever the length, which costs less than a branch
+  // that guesses wrong.
+  copy16(0);
+  copy16(16);
+  for (int i = 32; i < n; i += 16) copy16(i);
   OutCount += n;
   InPos = stop;
   return stop < InCount ? static_cast<unsigned char>(InBuf[stop]) : -1;
