@@ -1,6 +1,7 @@
 #include "converter/core/engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -134,17 +135,26 @@ void TConvertEngine::MarkBlock(const char* in, std::size_t count, void* map) {
 }
 
 [[gnu::always_inline]] inline int TConvertEngine::NextMarked(const std::uint64_t* bits, int from) const {
+  // The 57 bits and more from `from` on, read as the eight bytes of the map
+  // from the one that holds bit `from` (the words are little-endian, so bit
+  // i is bit i % 8 of byte i / 8). Most runs and tags end within them. They
+  // reach at most into the word of nothing after the block's last, and have
+  // no bits past the block's end (from <= InCount, and the map has room).
+  static_assert(std::endian::native == std::endian::little);
+  std::uint64_t ahead;
+  std::memcpy(&ahead, reinterpret_cast<const char*>(bits) + (from >> 3), sizeof ahead);
+  ahead >>= from & 7;
+  if (ahead != 0) return from + __builtin_ctzll(ahead);
+  return NextMarkedFar(bits, from);
+}
+
+int TConvertEngine::NextMarkedFar(const std::uint64_t* bits, int from) const {
   // Words past the one after the block's last hold an earlier block's bits.
   if (from >= InCount) return InCount;
-  int k = from >> 6;
-  const int shift = from & 63;
-  // The 64 bits from `from` on, out of two words (most runs and tags end
-  // within them, across a word's end as often as not).
-  const std::uint64_t ahead = (bits[k] >> shift) | ((bits[k + 1] << 1) << (63 - shift));
-  if (ahead != 0) return from + __builtin_ctzll(ahead);
-  // None up to bit `shift` of the next word: on from there.
+  // None in the word of `from` from bit `from` on: on from the next word.
   const int last = (InCount - 1) >> 6;
-  std::uint64_t w = bits[++k] & (~std::uint64_t{0} << shift);
+  int k = from >> 6;
+  std::uint64_t w = bits[k] & (~std::uint64_t{0} << (from & 63));
   while (w == 0) {
     if (++k > last) return InCount;
     w = bits[k];

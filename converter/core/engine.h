@@ -118,13 +118,16 @@ class TConvertEngine {
   static constexpr std::size_t kMapWords = BufferSize / 64 + 1;
   static constexpr std::size_t kMapBytes = 2 * kMapWords * sizeof(std::uint64_t);
   // Points stopBits_ and closeBits_ at the map of the block in hand.
+  // An empty block (only the first can be) has none: the map of no bits.
   void UseMap() {
-    stopBits_ = static_cast<const std::uint64_t*>(reader_.Extra());
-    closeBits_ = stopBits_ + kMapWords;
+    static constexpr std::uint64_t kNoBits[2] = {};
+    stopBits_ = InCount > 0 ? static_cast<const std::uint64_t*>(reader_.Extra()) : kNoBits;
+    closeBits_ = InCount > 0 ? stopBits_ + kMapWords : kNoBits;
   }
   // The index of the first byte at or after `from` whose bit is set in
   // `bits`, or InCount.
   int NextMarked(const std::uint64_t* bits, int from) const;
+  [[gnu::noinline]] int NextMarkedFar(const std::uint64_t* bits, int from) const;
   // CopyMarkupText<false> by the map: the run up to the next stop copied
   // sixteen bytes at a time, without looking for the stop in them.
   int CopyMarkedText();
