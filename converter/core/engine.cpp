@@ -135,6 +135,10 @@ void TConvertEngine::MarkBlock(const char* in, std::size_t count, void* map) {
 }
 
 [[gnu::always_inline]] inline int TConvertEngine::NextMarked(const std::uint64_t* bits, int from) const {
+  return NextMarkedIn(bits, from, InCount);
+}
+
+[[gnu::always_inline]] inline int TConvertEngine::NextMarkedIn(const std::uint64_t* bits, int from, int count) {
   // The 57 bits and more from `from` on, read as the eight bytes of the map
   // from the one that holds bit `from` (the words are little-endian, so bit
   // i is bit i % 8 of byte i / 8). Most runs and tags end within them. They
@@ -145,18 +149,18 @@ void TConvertEngine::MarkBlock(const char* in, std::size_t count, void* map) {
   std::memcpy(&ahead, reinterpret_cast<const char*>(bits) + (from >> 3), sizeof ahead);
   ahead >>= from & 7;
   if (ahead != 0) return from + __builtin_ctzll(ahead);
-  return NextMarkedFar(bits, from);
+  return NextMarkedFar(bits, from, count);
 }
 
-int TConvertEngine::NextMarkedFar(const std::uint64_t* bits, int from) const {
+int TConvertEngine::NextMarkedFar(const std::uint64_t* bits, int from, int count) {
   // Words past the one after the block's last hold an earlier block's bits.
-  if (from >= InCount) return InCount;
+  if (from >= count) return count;
   // None in the word of `from` from bit `from` on: on from the next word.
-  const int last = (InCount - 1) >> 6;
+  const int last = (count - 1) >> 6;
   int k = from >> 6;
   std::uint64_t w = bits[k] & (~std::uint64_t{0} << (from & 63));
   while (w == 0) {
-    if (++k > last) return InCount;
+    if (++k > last) return count;
     w = bits[k];
   }
   return 64 * k + __builtin_ctzll(w);
@@ -609,6 +613,80 @@ void TConvertEngine::LineBreakInPre(unsigned char c) {
   if (InBuf[InPos] == '\n') ++InPos;
 }
 
+#ifdef ORV_SCAN_SSE2
+// The scan loop's two common steps, a run of text and a tag read in one look
+// that is nothing but its replacement, done as the loop below does them but
+// with the scan's place and the output's count in locals. The loop keeps them
+// in members, which every byte it writes through a char pointer might change
+// as far as the compiler knows: each step then waits for them to be stored
+// and loaded again. Anything else ends this loop before any of its effects,
+// at a stop or at the block's end, and the loop below takes it from there.
+void TConvertEngine::ScanPlainSteps(std::size_t tagKeep) {
+  const INIArray& tags = tables_.Tags;
+  const char* const in = InBuf;
+  char* const out = OutBuf.get();
+  const int count = InCount;
+  const std::uint64_t* const stops = stopBits_;
+  const std::uint64_t* const closes = closeBits_;
+  int pos = InPos;
+  int outCount = OutCount;
+  const __m128i tab = _mm_set1_epi8(9), lf = _mm_set1_epi8(10), cr = _mm_set1_epi8(13);
+  const __m128i blank = _mm_set1_epi8(32), gt = _mm_set1_epi8('>');
+  alignas(16) char key[32];
+  for (;;) {
+    const int stop = NextMarkedIn(stops, pos, count);
+    const int n = stop - pos;
+    if (n > FlushLimit - 32 - outCount) break;
+    const char* from = in + pos;
+    char* to = out + outCount;
+    auto copy16 = [&](int i) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+      const __m128i spaces =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr));
+      v = _mm_max_epu8(v, _mm_and_si128(spaces, blank));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+    };
+    copy16(0);
+    copy16(16);
+    for (int i = 32; i < n; i += 16) copy16(i);
+    outCount += n;
+    pos = stop;
+    if (pos >= count || in[pos] != '<' || count - pos - 1 < 16) break;
+
+    const char* q = in + pos + 1;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, gt)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    const unsigned endMask = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    const unsigned char b = static_cast<unsigned char>(q[0]);
+    if (endMask == 0 || b == '<' || kLiteralAfterLt[b]) break;
+    const std::size_t length = static_cast<std::size_t>(__builtin_ctz(endMask));
+    const __m128i upper = UpperBlock(v);
+    const std::uint64_t low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(upper));
+    if ((((low & 0xFFFFFF) ^ 0x2D2D21) | (length ^ 3)) == 0) break;  // a comment
+    const int close = NextMarkedIn(closes, pos + 1, count);
+    if (close >= count) break;
+    std::string_view value;
+    if (length <= tagKeep) {
+      const std::uint64_t high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(upper, upper)));
+      const std::uint64_t hash = HashNameWords(low, high, length);
+      if (special_ && MayBeSpecial(hash)) break;
+      _mm_store_si128(reinterpret_cast<__m128i*>(key), upper);
+      if (tags.LookupPadded(std::string_view(key, length), hash, value)) {
+        // The run before left room for 32 bytes; a longer value goes the
+        // way that writes in pieces.
+        if (value.size() > 16) break;
+        std::memcpy(out + outCount, value.data(), 16);
+        outCount += static_cast<int>(value.size());
+      }
+    }
+    pos = close + 1;
+  }
+  InPos = pos;
+  OutCount = outCount;
+}
+#endif
+
 void TConvertEngine::ConvertMarkup() {
   // What is kept of a name: one byte more than the longest configured name
   // (a longer name cannot match), and enough to tell "!--" apart. The names
@@ -632,6 +710,7 @@ void TConvertEngine::ConvertMarkup() {
 
   for (;;) {
 #ifdef ORV_SCAN_SSE2
+    if (preDepth_ == 0) ScanPlainSteps(tagKeep);
     const int stop = preDepth_ == 0 ? CopyMarkedText() : CopyPreText();
 #else
     const int stop = preDepth_ == 0 ? CopyMarkupText<false>() : CopyPreText();

@@ -127,7 +127,11 @@ class TConvertEngine {
   // The index of the first byte at or after `from` whose bit is set in
   // `bits`, or InCount.
   int NextMarked(const std::uint64_t* bits, int from) const;
-  [[gnu::noinline]] int NextMarkedFar(const std::uint64_t* bits, int from) const;
+  // The same in a block of `count` bytes.
+  static int NextMarkedIn(const std::uint64_t* bits, int from, int count);
+  [[gnu::noinline]] static int NextMarkedFar(const std::uint64_t* bits, int from, int count);
+  // The common steps of the markup scan, while nothing else comes.
+  void ScanPlainSteps(std::size_t tagKeep);
   // CopyMarkupText<false> by the map: the run up to the next stop copied
   // sixteen bytes at a time, without looking for the stop in them.
   int CopyMarkedText();

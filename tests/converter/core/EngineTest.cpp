@@ -459,6 +459,31 @@ TEST_F(EngineTest, ReplacementAcrossTheFlushPointIsWrittenWhole) {
   EXPECT_EQ(fs.writes, (std::vector<std::size_t>{FlushLimit, 66, 2}));
 }
 
+// The same for tags read in one look (sixteen bytes and more after the '<'),
+// with replacements of up to and over sixteen bytes, at every place around
+// the flush point, and after short runs and tags only, so that the output
+// reaches the flush point through the scan's quickest steps.
+TEST_F(EngineTest, OneLookTagsAroundTheFlushPoint) {
+  const std::string tail(40, 'y');
+  for (std::size_t size : {3, 16, 17, 100}) {
+    const std::string value(size, 'r');
+    tables_.Tags.Add({"T" + std::to_string(size), value});
+    const std::string tag = "<t" + std::to_string(size) + ">";
+    for (std::size_t before = FlushLimit - 20; before <= FlushLimit + 2; ++before) {
+      std::string source;
+      source.reserve(4 * before + 64);
+      for (std::size_t i = 0; i < before; ++i) source += "a<i>";
+      FaultFileSystem fs(platform::RealFileSystem());
+      const std::string out = Convert(source + tag + tail, cmMarkup, fs);
+      const std::size_t total = before + size + tail.size();
+      ASSERT_EQ(out, std::string(before, 'a') + value + tail + "\r\n") << size << " at " << before;
+      const std::vector<std::size_t> writes = total <= FlushLimit ? std::vector<std::size_t>{total, 2}
+                                                                  : std::vector<std::size_t>{FlushLimit, total - FlushLimit, 2};
+      ASSERT_EQ(fs.writes, writes) << size << " at " << before;
+    }
+  }
+}
+
 struct FailureRow {
   const char* name;
   Faults faults;
