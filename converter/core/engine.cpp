@@ -166,6 +166,32 @@ int TConvertEngine::NextMarkedFar(const std::uint64_t* bits, int from, int count
   return 64 * k + __builtin_ctzll(w);
 }
 
+namespace {
+
+// A run of `n` bytes of text from `from` to `to`, sixteen bytes at a time,
+// 9, 10 and 13 turned into blanks. Bytes read past the run lie in the block
+// or its slack; `to` needs room for 32 bytes past the run, and bytes stored
+// past it are not counted: the next store overwrites them. Most runs are
+// short, and their lengths vary from one to the next: the first 32 bytes are
+// copied whatever the length, which costs less than a branch that guesses
+// wrong.
+[[gnu::always_inline]] inline void CopyRunBlanked(const char* from, char* to, int n) {
+  const __m128i tab = _mm_set1_epi8(9), lf = _mm_set1_epi8(10), cr = _mm_set1_epi8(13);
+  const __m128i blank = _mm_set1_epi8(32);
+  auto copy16 = [&](int i) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i spaces =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr));
+    v = _mm_max_epu8(v, _mm_and_si128(spaces, blank));  // 9, 10, 13 -> 32
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+  };
+  copy16(0);
+  copy16(16);
+  for (int i = 32; i < n; i += 16) copy16(i);
+}
+
+}  // namespace
+
 [[gnu::always_inline]] inline int TConvertEngine::CopyMarkedText() {
   const int stop = NextMarked(stopBits_, InPos);
   const int n = stop - InPos;
@@ -173,24 +199,7 @@ int TConvertEngine::NextMarkedFar(const std::uint64_t* bits, int from, int count
   // otherwise the way that writes in pieces.
   if (n > FlushLimit - 32 - OutCount) return CopyMarkupText<false>();
   const char* in = InBuf + InPos;
-  char* out = OutBuf.get() + OutCount;
-  const __m128i tab = _mm_set1_epi8(9), lf = _mm_set1_epi8(10), cr = _mm_set1_epi8(13);
-  const __m128i blank = _mm_set1_epi8(32);
-  auto copy16 = [&](int i) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-    const __m128i spaces =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr));
-    v = _mm_max_epu8(v, _mm_and_si128(spaces, blank));  // 9, 10, 13 -> 32
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
-  };
-  // Bytes read past the stop lie in the block or its slack; bytes stored
-  // past the run are not counted, and the next store overwrites them. Most
-  // runs are short, and their lengths vary from one to the next: the first
-  // 32 bytes are copied whatever the length, which costs less than a branch
-  // that guesses wrong.
-  copy16(0);
-  copy16(16);
-  for (int i = 32; i < n; i += 16) copy16(i);
+  CopyRunBlanked(in, OutBuf.get() + OutCount, n);
   OutCount += n;
   InPos = stop;
   return stop < InCount ? static_cast<unsigned char>(InBuf[stop]) : -1;
@@ -630,25 +639,14 @@ void TConvertEngine::ScanPlainSteps(std::size_t tagKeep) {
   const std::uint64_t* const closes = closeBits_;
   int pos = InPos;
   int outCount = OutCount;
-  const __m128i tab = _mm_set1_epi8(9), lf = _mm_set1_epi8(10), cr = _mm_set1_epi8(13);
+  const __m128i lf = _mm_set1_epi8(10), cr = _mm_set1_epi8(13);
   const __m128i blank = _mm_set1_epi8(32), gt = _mm_set1_epi8('>');
   alignas(16) char key[32];
   for (;;) {
     const int stop = NextMarkedIn(stops, pos, count);
     const int n = stop - pos;
     if (n > FlushLimit - 32 - outCount) break;
-    const char* from = in + pos;
-    char* to = out + outCount;
-    auto copy16 = [&](int i) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-      const __m128i spaces =
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr));
-      v = _mm_max_epu8(v, _mm_and_si128(spaces, blank));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
-    };
-    copy16(0);
-    copy16(16);
-    for (int i = 32; i < n; i += 16) copy16(i);
+    CopyRunBlanked(in + pos, out + outCount, n);
     outCount += n;
     pos = stop;
     if (pos >= count || in[pos] != '<' || count - pos - 1 < 16) break;
