@@ -4,9 +4,9 @@
 // after another, exactly as a loop of reads would make them; after a read that
 // delivers nothing or fails, no further read is made. Only when they are made
 // may differ: from a file that allows it (InputFile::MayReadAhead), larger
-// than one block, the next block is read on a second thread while the caller
-// works on the current one, so that the system's copy of the bytes and the
-// caller's work overlap. A read is handed out in its turn: a failure, the end
+// than one block, the next blocks are read on a second thread while the
+// caller works on the current one, so that the system's copy of the bytes and
+// the caller's work overlap. A read is handed out in its turn: a failure, the end
 // of the input or an error raised by the read reaches the caller at the same
 // call as without reading ahead.
 #pragma once

@@ -113,8 +113,8 @@ class TConvertEngine {
   // nothing but the map. The block reader makes it, on its own thread when
   // it reads ahead, beside the scan of the block before.
   static void MarkBlock(const char* in, std::size_t count, void* map);
-  // Words of each half of the map: one a 64 bytes, and one of nothing after
-  // the last (NextMarked looks at two words).
+  // Words of each half of the map: one for each 64 bytes, and one of nothing
+  // after the last, which NextMarked's eight bytes may reach into.
   static constexpr std::size_t kMapWords = BufferSize / 64 + 1;
   static constexpr std::size_t kMapBytes = 2 * kMapWords * sizeof(std::uint64_t);
   // Points stopBits_ and closeBits_ at the map of the block in hand.
