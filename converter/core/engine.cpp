@@ -129,7 +129,7 @@ void TConvertEngine::MarkBlock(const char* in, std::size_t count, void* map) {
     stopBits[words - 1] &= inside;
     closeBits[words - 1] &= inside;
   }
-  // A word of nothing after the last, for NextMarked's look at two words.
+  // A word of nothing after the last, which NextMarked's eight bytes may reach.
   stopBits[words] = 0;
   closeBits[words] = 0;
 }
@@ -361,6 +361,20 @@ inline __m128i UpperBlock(__m128i v) {
   return _mm_sub_epi8(v, less);
 }
 
+// The bytes of `v` that end a tag name (kTagEnd), as bits.
+inline unsigned TagNameEnds(__m128i v) {
+  const __m128i ends =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(32)), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
+                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(10)), _mm_cmpeq_epi8(v, _mm_set1_epi8(13))));
+  return static_cast<unsigned>(_mm_movemask_epi8(ends));
+}
+
+// Whether a tag name of `length` bytes whose first eight, upper-cased, are
+// `low` is "!--" and nothing more: a comment (one test for both).
+inline bool IsComment(std::uint64_t low, std::size_t length) {
+  return (((low & 0xFFFFFF) ^ 0x2D2D21) | (length ^ 3)) == 0;
+}
+
 // Whether one of the bytes 1 to `length` - 1 of the name in `v` is '/', a
 // tab or a form feed. Only such a name, when its hash is not in the filter
 // of special names, can close a [PRE] element: "/" + a [PRE] name alone is
@@ -382,17 +396,16 @@ template <bool Tag>
 #ifdef ORV_SCAN_SSE2
   if (length == 0 && InCount - InPos >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(InBuf + InPos));
-    __m128i ends;
+    unsigned mask;
     if constexpr (Tag)
-      ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(32)), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
-                          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(10)), _mm_cmpeq_epi8(v, _mm_set1_epi8(13))));
+      mask = TagNameEnds(v);
     else
-      ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(';')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
-                          _mm_cmpeq_epi8(v, _mm_set1_epi8(32)));
+      mask = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(';')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
+                       _mm_cmpeq_epi8(v, _mm_set1_epi8(32)))));
     // name_ has room for sixteen bytes whatever `keep` is; bytes stored past
     // the name's end or past `keep` are never looked at.
     _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), UpperBlock(v));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
     if (mask != 0) {
       const int at = __builtin_ctz(mask);
       length = static_cast<std::size_t>(at);
@@ -639,8 +652,6 @@ void TConvertEngine::ScanPlainSteps(std::size_t tagKeep) {
   const std::uint64_t* const closes = closeBits_;
   int pos = InPos;
   int outCount = OutCount;
-  const __m128i lf = _mm_set1_epi8(10), cr = _mm_set1_epi8(13);
-  const __m128i blank = _mm_set1_epi8(32), gt = _mm_set1_epi8('>');
   alignas(16) char key[32];
   for (;;) {
     const int stop = NextMarkedIn(stops, pos, count);
@@ -653,15 +664,13 @@ void TConvertEngine::ScanPlainSteps(std::size_t tagKeep) {
 
     const char* q = in + pos + 1;
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, gt)),
-                                      _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
-    const unsigned endMask = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    const unsigned endMask = TagNameEnds(v);
     const unsigned char b = static_cast<unsigned char>(q[0]);
     if (endMask == 0 || b == '<' || kLiteralAfterLt[b]) break;
     const std::size_t length = static_cast<std::size_t>(__builtin_ctz(endMask));
     const __m128i upper = UpperBlock(v);
     const std::uint64_t low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(upper));
-    if ((((low & 0xFFFFFF) ^ 0x2D2D21) | (length ^ 3)) == 0) break;  // a comment
+    if (IsComment(low, length)) break;
     const int close = NextMarkedIn(closes, pos + 1, count);
     if (close >= count) break;
     std::string_view value;
@@ -732,10 +741,7 @@ void TConvertEngine::ConvertMarkup() {
       if (InCount - InPos >= 16) {
         const char* q = InBuf + InPos;
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const __m128i ends =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(32)), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(10)), _mm_cmpeq_epi8(v, _mm_set1_epi8(13))));
-        const unsigned endMask = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        const unsigned endMask = TagNameEnds(v);
         const unsigned char b = static_cast<unsigned char>(q[0]);
         if (endMask != 0 && b != '<' && !kLiteralAfterLt[b]) {
           const int close = NextMarked(closeBits_, InPos);
@@ -745,8 +751,7 @@ void TConvertEngine::ConvertMarkup() {
           // The name's words, taken from the register rather than from name_.
           const std::uint64_t low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(upper));
           const std::uint64_t high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(upper, upper)));
-          // "!--" and nothing more: a comment (one test for both).
-          if ((((low & 0xFFFFFF) ^ 0x2D2D21) | (length ^ 3)) == 0) {
+          if (IsComment(low, length)) {
             InPos += 4;
             SkipComment();
             continue;
