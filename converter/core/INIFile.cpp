@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 
 // Entry lines that fit in 32 bytes are read by SSE2 (always there on x86-64);
@@ -49,7 +51,32 @@ char* PutLength(char* p, std::size_t n) {
 
 }  // namespace
 
-void INIArray::Append(std::string_view name, std::string_view value) {
+struct INIArray::SetAsideLines {
+  std::unique_ptr<char[]> block;
+  std::vector<Stretch> lines;
+  std::mutex reading;
+  std::atomic<bool> read{false};
+};
+
+INIArray::INIArray() = default;
+INIArray::~INIArray() = default;
+INIArray::INIArray(INIArray&& other) noexcept = default;
+INIArray& INIArray::operator=(INIArray&& other) noexcept = default;
+
+bool INIArray::HasUnreadLines() const {
+  return setAside_ != nullptr && !setAside_->read.load(std::memory_order_acquire);
+}
+
+void INIArray::SetAside(std::unique_ptr<char[]> block, std::vector<Stretch> lines) {
+  ReadSetAside();
+  if (lines.empty()) return;
+  auto aside = std::make_unique<SetAsideLines>();
+  aside->block = std::move(block);
+  aside->lines = std::move(lines);
+  setAside_ = std::move(aside);
+}
+
+void INIArray::AppendRecord(std::string_view name, std::string_view value) {
   const std::size_t most = name.size() + value.size() + 2 * kMostLengthBytes;
   // The index holds record offsets in 32 bits.
   if (most >= std::numeric_limits<std::uint32_t>::max() - size_)
@@ -110,10 +137,42 @@ void INIArray::Index() {
 }
 
 bool INIArray::Lookup(std::string_view upperKey, std::uint64_t hash, std::string_view& value) const {
+  ReadSetAside();
   if (upperKey.size() > maxNameLength_) return false;
   std::string padded(upperKey);
   padded.append(8, '\0');
   return LookupPadded(std::string_view(padded.data(), upperKey.size()), hash, value);
+}
+
+namespace {
+// Reads the whole entry lines in [begin, end) into `table`, as the loader
+// reads them (below).
+void ReadEntryLines(INIArray& table, char* begin, char* end);
+}  // namespace
+
+void INIArray::ReadSetAsideLines() const {
+  SetAsideLines& aside = *setAside_;
+  if (aside.read.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> lock(aside.reading);
+  if (aside.read.load(std::memory_order_relaxed)) return;
+  // The table changes under the lock, once, before any reader that got here
+  // goes on; none reads it before that (each comes through here first). No
+  // table with lines set aside is const: only the loader sets them aside.
+  INIArray& self = const_cast<INIArray&>(*this);
+  const std::size_t size = size_, count = count_, maxNameLength = maxNameLength_;
+  try {
+    for (const Stretch& lines : aside.lines) ReadEntryLines(self, aside.block.get() + lines.begin, aside.block.get() + lines.end);
+    self.Index();
+  } catch (...) {
+    // Nothing of a failed reading stays: the next look tries again.
+    self.size_ = size;
+    self.count_ = count;
+    self.maxNameLength_ = maxNameLength;
+    throw;
+  }
+  aside.block.reset();
+  aside.lines = {};
+  aside.read.store(true, std::memory_order_release);
 }
 
 std::optional<std::string_view> INIArray::Find(std::string_view upperKey) const {
@@ -138,16 +197,31 @@ const Section kSections[] = {
     {"[PRE]", &Tables::PreTags},
 };
 
-// The table of `tables` that the header `line` selects, or nullptr when it is
-// no header.
-INIArray* SectionTable(Tables& tables, std::string_view line) {
+// The section that the header `line` selects, or nullptr when it is no header.
+const Section* SectionOf(std::string_view line) {
   for (const Section& section : kSections) {
     if (line.size() != section.header.size()) continue;
     std::size_t i = 0;
     while (i < line.size() && UpperChar(line[i]) == section.header[i]) ++i;
-    if (i == line.size()) return &(tables.*section.table);
+    if (i == line.size()) return &section;
   }
   return nullptr;
+}
+
+// What counts of a line: trimmed, then cut at its comment.
+void LineContent(char*& begin, char*& end) {
+  while (begin < end && IsBlank(*begin)) ++begin;
+  while (end > begin && IsBlank(end[-1])) --end;
+  // The comment goes; nothing is trimmed after this cut.
+  if (const void* semicolon = std::memchr(begin, ';', static_cast<std::size_t>(end - begin)))
+    end = static_cast<char*>(const_cast<void*>(semicolon));
+}
+
+// The section that the line [begin, end) heads, or nullptr.
+const Section* HeaderOf(char* begin, char* end) {
+  LineContent(begin, end);
+  if (begin == end || *begin != '[') return nullptr;
+  return SectionOf(std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
 // The byte a value token stands for, or -1 when the token is dropped (no
@@ -169,6 +243,27 @@ int ValueByte(const char* token, std::size_t n) {
   return -1;
 }
 
+}  // namespace
+
+// The loader's way into a table: adding without reading the lines set aside
+// first, which is right while the loader keeps each table's lines in order.
+class INIArrayFiller {
+ public:
+  using Stretch = INIArray::Stretch;
+  static void Append(INIArray& table, std::string_view name, std::string_view value) {
+    table.AppendRecord(name, value);
+  }
+  static void AppendShort(INIArray& table, std::string_view name, std::string_view value) {
+    table.AppendShortRecord(name, value);
+  }
+  static void SetAside(INIArray& table, std::unique_ptr<char[]> block, std::vector<Stretch> lines) {
+    table.SetAside(std::move(block), std::move(lines));
+  }
+  static void ReadSetAside(INIArray& table) { table.ReadSetAside(); }
+};
+
+namespace {
+
 // Reads the configuration file into the tables, one line at a time in the
 // order of the file. A line is taken where it lies in the read buffer and
 // worked on in place there (the name upper-cased, the value bytes written over
@@ -176,10 +271,46 @@ int ValueByte(const char* token, std::size_t n) {
 // block is copied first. The file is read exactly when the line at hand needs
 // more bytes: a line whose CR ends a block waits for the next block, which
 // tells whether a LF belongs to its line end.
+//
+// The lines of the character entities' table are not read but set aside
+// (INIArray::SetAside), in the block where they lie: a run that meets no
+// entity never reads them. They stay in the block until a further block is
+// read, or a line of that table has to be read now (the rest of a block);
+// they are read then, before it, so that the table keeps the file's order.
 class EntryReader {
  public:
   EntryReader(platform::InputFile& file, Tables& tables)
-      : file_(file), tables_(tables), unread_(file.SizeHint()) {}
+      : file_(&file), tables_(&tables), setAsideTable_(&tables.Symbols), unread_(file.SizeHint()),
+        buf_(new char[kBlockSize + kQuickSlack]) {
+    // Lines set aside by an earlier load come before this one's.
+    for (const Section& section : kSections) INIArrayFiller::ReadSetAside(tables.*section.table);
+  }
+  // Reads lines set aside into `table`.
+  explicit EntryReader(INIArray& table) : current_(&table) {}
+
+  // Gives the lines still set aside to their table, with the block that
+  // holds them. After the last line, or after a failure.
+  void HandOver() {
+    if (setAside_.empty()) return;
+    INIArrayFiller::SetAside(*setAsideTable_, std::move(buf_), std::move(setAside_));
+    setAside_.clear();
+  }
+
+  // Reads the whole lines in [p, end), each ended by its CR or CR LF but
+  // perhaps the last; QuickSlack bytes after `end` may be read.
+  void WholeLines(char* p, char* end) {
+    while (p < end) {
+#ifdef ORV_INI_SSE2
+      p = QuickLines(p, end);
+      if (p >= end) break;
+#endif
+      char* cr = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+      char* lineEnd = cr != nullptr ? cr : end;
+      char* next = cr == nullptr ? end : cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1;
+      Line(p, lineEnd);
+      p = next;
+    }
+  }
 
   void Run() {
     bool waiting = false;  // carry_ holds a line whose CR ended the last block
@@ -216,6 +347,10 @@ class EntryReader {
         carry_.clear();
       }
       while (p < end) {
+        if (current_ == setAsideTable_) {
+          p = SetAsideFrom(p, end);
+          if (p == end) break;
+        }
 #ifdef ORV_INI_SSE2
         p = QuickLines(p, end);
         if (p == end) break;
@@ -243,34 +378,87 @@ class EntryReader {
   // the data. Nothing is read after the end or after a byte 26.
   std::size_t Fill() {
     if (ended_) return 0;
+    // Lines set aside lie in buf_: the next block goes elsewhere, and they
+    // are read before it only if it has bytes.
+    std::unique_ptr<char[]> fresh;
+    if (!setAside_.empty()) fresh.reset(new char[kBlockSize + kQuickSlack]);
+    char* const into = fresh ? fresh.get() : buf_.get();
     std::size_t got = 0;
-    if (!file_.Read(buf_.get(), kBlockSize, got)) throw ENotValid("Can't read .INI file!");
+    if (!file_->Read(into, kBlockSize, got)) throw ENotValid("Can't read .INI file!");
     unread_ = unread_ > got ? unread_ - got : 0;
-    if (const void* stop = std::memchr(buf_.get(), 26, got)) {
-      got = static_cast<std::size_t>(static_cast<const char*>(stop) - buf_.get());
+    if (const void* stop = std::memchr(into, 26, got)) {
+      got = static_cast<std::size_t>(static_cast<const char*>(stop) - into);
       ended_ = true;
     }
     if (got == 0) ended_ = true;
     // The quick reading looks past the end of the data, never using what it
     // finds there; zeros keep it from reading bytes never written.
-    std::memset(buf_.get() + got, 0, kQuickSlack);
+    std::memset(into + got, 0, kQuickSlack);
+    if (fresh && got > 0) {
+      ReadSetAside();
+      buf_ = std::move(fresh);
+    }
     return got;
   }
 
+  // Sets aside the whole lines from `p` (the start of a line of the table
+  // whose lines are set aside) up to the next header line, or up to the
+  // last line end of the block that has a byte after it; the rest is read
+  // as usual. Returns where the setting aside stopped.
+  char* SetAsideFrom(char* p, char* end) {
+    char* stop = nullptr;
+    for (char* q = p;; ++q) {
+      q = static_cast<char*>(std::memchr(q, '[', static_cast<std::size_t>(end - q)));
+      if (q == nullptr) break;
+      // Only a '[' that is the first byte of its line after blanks can begin a header.
+      char* start = q;
+      while (start > p && IsBlank(start[-1]) && start[-1] != '\r') --start;
+      if (start > p && start[-1] != '\r') continue;
+      char* cr = static_cast<char*>(std::memchr(q, '\r', static_cast<std::size_t>(end - q)));
+      if (cr == nullptr || cr + 1 == end) break;  // the block's last line
+      if (HeaderOf(start, cr) != nullptr) {
+        // The LF of a CR LF ends the line before.
+        stop = start > p && start < q && *start == '\n' ? start + 1 : start;
+        break;
+      }
+    }
+    if (stop == nullptr) {
+      // After the last CR with a byte after it (and its LF).
+      stop = p;
+      for (char* cr = end - 2; cr >= p; --cr) {
+        if (*cr == '\r') {
+          stop = cr[1] == '\n' ? cr + 2 : cr + 1;
+          break;
+        }
+      }
+    }
+    if (stop > p)
+      setAside_.push_back({static_cast<std::size_t>(p - buf_.get()), static_cast<std::size_t>(stop - buf_.get())});
+    return stop;
+  }
+
+  // Reads the lines set aside now, into their table.
+  void ReadSetAside() {
+    if (setAside_.empty()) return;
+    std::vector<INIArrayFiller::Stretch> lines;
+    lines.swap(setAside_);
+    INIArray* const current = current_;
+    current_ = setAsideTable_;
+    for (const INIArrayFiller::Stretch& stretch : lines) WholeLines(buf_.get() + stretch.begin, buf_.get() + stretch.end);
+    current_ = current;
+  }
+
   void Line(char* begin, char* end) {
-    while (begin < end && IsBlank(*begin)) ++begin;
-    while (end > begin && IsBlank(end[-1])) --end;
-    // The comment goes; nothing is trimmed after this cut.
-    if (const void* semicolon = std::memchr(begin, ';', static_cast<std::size_t>(end - begin)))
-      end = static_cast<char*>(const_cast<void*>(semicolon));
+    LineContent(begin, end);
     if (begin == end) return;
-    if (*begin == '[') {
-      if (INIArray* table = SectionTable(tables_, std::string_view(begin, static_cast<std::size_t>(end - begin)))) {
-        Select(table);
+    if (*begin == '[' && tables_ != nullptr) {
+      if (const Section* section = SectionOf(std::string_view(begin, static_cast<std::size_t>(end - begin)))) {
+        Select(&(tables_->*section->table));
         return;
       }
     }
     if (current_ == nullptr) throw ENotValid("Invalid format of INI file");
+    if (current_ == setAsideTable_) ReadSetAside();
     Entry(begin, end);
   }
 
@@ -310,7 +498,7 @@ class EntryReader {
       if (byte >= 0) *out++ = static_cast<char>(byte);
       if (p < end) ++p;  // the ','
     }
-    current_->Append(std::string_view(begin, static_cast<std::size_t>(nameEnd - begin)),
+    INIArrayFiller::Append(*current_, std::string_view(begin, static_cast<std::size_t>(nameEnd - begin)),
                   std::string_view(value, static_cast<std::size_t>(out - value)));
   }
 
@@ -369,7 +557,8 @@ class EntryReader {
   // as Entry would add it. Returns the first line not read; the buffer must
   // hold kQuickSlack bytes after `end`.
   char* QuickLines(char* p, char* end) {
-    if (current_ == nullptr) return p;
+    // A line of the table with lines set aside goes the way that reads them first.
+    if (current_ == nullptr || (current_ == setAsideTable_ && !setAside_.empty())) return p;
     char* base = p;
     Kinds low = Classify(base), high = Classify(base + 64);
     while (end - p >= 32) {
@@ -442,7 +631,7 @@ class EntryReader {
         value[count] = static_cast<char>(number);
         count += number <= 255;
       }
-      current_->AppendShort(std::string_view(name, nameLength), std::string_view(value, count));
+      INIArrayFiller::AppendShort(*current_, std::string_view(name, nameLength), std::string_view(value, count));
       p = next;
     }
     return p;
@@ -469,21 +658,26 @@ class EntryReader {
   // Room reserved ahead at most; a larger table grows as it fills.
   static constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 24;
 
-  platform::InputFile& file_;
-  Tables& tables_;
-  std::uint64_t unread_;    // bytes of the file not read yet, as far as known
-  std::uint64_t rest_ = 0;  // bytes from the line at hand to the end, as far as known
+  platform::InputFile* file_ = nullptr;
+  Tables* tables_ = nullptr;
+  // The table whose lines are set aside, and those not read yet, in buf_.
+  INIArray* setAsideTable_ = nullptr;
+  std::vector<INIArrayFiller::Stretch> setAside_;
+  std::uint64_t unread_ = 0;  // bytes of the file not read yet, as far as known
+  std::uint64_t rest_ = 0;    // bytes from the line at hand to the end, as far as known
   static constexpr std::size_t kBlockSize = LoaderBlockSize;
   // Bytes after the data that QuickLines may read.
   static constexpr std::size_t kQuickSlack = 128;
-  // On the heap, not the stack: once the loader is done, the engine's input
-  // buffer of the same size gets this memory, already in place.
-  std::unique_ptr<char[]> buf_{new char[kBlockSize + kQuickSlack]};
+  // The block read last; it holds the lines set aside, and then goes to
+  // their table.
+  std::unique_ptr<char[]> buf_;
   std::string carry_;  // a line that runs past the end of a block
   INIArray* current_ = nullptr;
   INIArray* sized_[std::size(kSections)] = {};
   bool ended_ = false;
 };
+
+void ReadEntryLines(INIArray& table, char* begin, char* end) { EntryReader(table).WholeLines(begin, end); }
 
 }  // namespace
 
@@ -496,13 +690,16 @@ void LoadINIFile(const std::string& path, Tables& tables, platform::FileSystem& 
   auto indexAll = [&tables] {
     for (const Section& section : kSections) (tables.*section.table).Index();
   };
+  EntryReader reader(*file, tables);
   try {
-    EntryReader(*file, tables).Run();
+    reader.Run();
   } catch (...) {
     file->Close();  // the first failure is the one reported
+    reader.HandOver();
     indexAll();
     throw;
   }
+  reader.HandOver();
   indexAll();
   if (!file->Close()) throw ENotValid("Can't close .INI file!");
 }

@@ -62,9 +62,20 @@ struct INIItem {
 // and still return what a scan from the first entry would. The index is kept
 // up to date by Add; a table filled in bulk through Append is indexed once,
 // by Index, when the filling ends. Reading a table (every const method)
-// changes nothing in it.
+// changes nothing in it that a reader can see.
+//
+// The loader may leave a table's entry lines unread (SetAside): most pages
+// name no character entity, and a command-line run that converts one of them
+// need not read the thousands of lines of that table. They are read, in
+// their place after the entries already there, the first time anything looks
+// at the table (a lookup, the count, the entries, the longest name) or adds
+// to it; from whichever thread, once.
 class INIArray {
  public:
+  INIArray();
+  ~INIArray();
+  INIArray(INIArray&& other) noexcept;
+  INIArray& operator=(INIArray&& other) noexcept;
   // One entry as stored: views of the table's own bytes, valid while the
   // table lives and is not changed.
   struct Entry {
@@ -111,21 +122,15 @@ class INIArray {
   }
   // Adds an entry that lookups find only after the next Index(): for filling
   // a table in bulk, with the index sized once at the end.
-  void Append(std::string_view name, std::string_view value);
+  void Append(std::string_view name, std::string_view value) {
+    ReadSetAside();
+    AppendRecord(name, value);
+  }
   // Append for a name of at most 32 bytes and a value of at most 16, whose
   // sources may be read 32 and 16 bytes from their starts.
   void AppendShort(std::string_view name, std::string_view value) {
-    constexpr std::size_t kMostOffset = std::numeric_limits<std::uint32_t>::max() - 64;
-    if (capacity_ - size_ < 2 + 32 + 16 || size_ >= kMostOffset) return Append(name, value);
-    char* p = bytes_.get() + size_;
-    p[0] = static_cast<char>(name.size());
-    std::memcpy(p + 1, name.data(), 32);
-    p += 1 + name.size();
-    p[0] = static_cast<char>(value.size());
-    std::memcpy(p + 1, value.data(), 16);
-    size_ = static_cast<std::size_t>(p + 1 + value.size() - bytes_.get());
-    ++count_;
-    if (name.size() > maxNameLength_) maxNameLength_ = name.size();
+    ReadSetAside();
+    AppendShortRecord(name, value);
   }
   // Indexes the entries appended since the last Index.
   void Index();
@@ -133,9 +138,21 @@ class INIArray {
   // them moves nothing. Contents and lookups stay as they are.
   void Reserve(std::size_t bytes);
 
-  std::size_t Count() const { return count_; }
-  const_iterator begin() const { return const_iterator(bytes_.get(), 0); }
-  const_iterator end() const { return const_iterator(bytes_.get(), size_); }
+  // True while entry lines set aside by the loader are not read yet.
+  bool HasUnreadLines() const;
+
+  std::size_t Count() const {
+    ReadSetAside();
+    return count_;
+  }
+  const_iterator begin() const {
+    ReadSetAside();
+    return const_iterator(bytes_.get(), 0);
+  }
+  const_iterator end() const {
+    ReadSetAside();
+    return const_iterator(bytes_.get(), size_);
+  }
 
   // The value of the first entry whose Name equals `upperKey` byte for byte,
   // or nothing. The key must already be upper-cased. The value is a view of
@@ -150,6 +167,7 @@ class INIArray {
   // readable, whatever its length.
   [[gnu::always_inline]] bool LookupPadded(std::string_view upperKey, std::uint64_t hash,
                                            std::string_view& value) const {
+    ReadSetAside();
     if (upperKey.size() > maxNameLength_) return false;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = SlotOf(hash, mask);; slot = (slot + 1) & mask) {
@@ -175,9 +193,44 @@ class INIArray {
 
   // The length of the longest Name in the table (0 for an empty table). A key
   // longer than this cannot match.
-  std::size_t MaxNameLength() const { return maxNameLength_; }
+  std::size_t MaxNameLength() const {
+    ReadSetAside();
+    return maxNameLength_;
+  }
 
  private:
+  // The loader's line reading adds without looking for lines set aside: it
+  // is what reads them, and it reads a table's lines in their order.
+  friend class INIArrayFiller;
+  void AppendRecord(std::string_view name, std::string_view value);
+  void AppendShortRecord(std::string_view name, std::string_view value) {
+    constexpr std::size_t kMostOffset = std::numeric_limits<std::uint32_t>::max() - 64;
+    if (capacity_ - size_ < 2 + 32 + 16 || size_ >= kMostOffset) return AppendRecord(name, value);
+    char* p = bytes_.get() + size_;
+    p[0] = static_cast<char>(name.size());
+    std::memcpy(p + 1, name.data(), 32);
+    p += 1 + name.size();
+    p[0] = static_cast<char>(value.size());
+    std::memcpy(p + 1, value.data(), 16);
+    size_ = static_cast<std::size_t>(p + 1 + value.size() - bytes_.get());
+    ++count_;
+    if (name.size() > maxNameLength_) maxNameLength_ = name.size();
+  }
+
+  // Entry lines of the configuration file kept unread: stretches of whole
+  // lines (each ended by its CR or CR LF, no header among them) of a block
+  // of the file that has room to be read past its end, as the loader's
+  // reading needs. They come after the entries in the table.
+  struct Stretch {
+    std::size_t begin, end;
+  };
+  struct SetAsideLines;
+  void SetAside(std::unique_ptr<char[]> block, std::vector<Stretch> lines);
+  void ReadSetAside() const {
+    if (setAside_ != nullptr) [[unlikely]]
+      ReadSetAsideLines();
+  }
+  void ReadSetAsideLines() const;
   // One record: the name's length, the name, the value's length, the value;
   // a length is written seven bits a byte, lowest first, the high bit set on
   // every byte but the last.
@@ -237,6 +290,7 @@ class INIArray {
   std::size_t indexed_ = 0;       // records up to this offset are indexed
   std::size_t indexedCount_ = 0;  // records indexed
   std::size_t names_ = 0;         // distinct names in slots_
+  std::unique_ptr<SetAsideLines> setAside_;
 };
 
 // The tables of the configuration, filled by LoadINIFile and only read
@@ -251,14 +305,14 @@ struct Tables {
   INIArray PreTags;
 };
 
-// The size of the loader's buffer and of its read requests: the engine's
-// BufferSize, so that the engine's input buffer, allocated once the loader's
-// is freed, gets the memory the loader has already touched.
+// The size of the loader's buffer and of its read requests.
 inline constexpr std::size_t LoaderBlockSize = 126976;
 
 // Appends the entries of the configuration file at `path` (trimmed of bytes 0
 // to 32 at both ends) to the four tables of `tables`, each entry line to the
-// table of the last header above it, and indexes them. Raises ENotValid with one of:
+// table of the last header above it, and indexes them. The lines of
+// "[SYMBOLS]" may be set aside unread in the block that holds them, to be
+// read when that table is first looked at (INIArray). Raises ENotValid with one of:
 //   ".INI file does not exists!"   no such file (a folder does not count)
 //   "Can't open .INI file!"        the file cannot be opened for reading
 //   "Can't read .INI file!"        reading fails

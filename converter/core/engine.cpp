@@ -706,8 +706,10 @@ void TConvertEngine::ConvertMarkup() {
   const std::size_t preCloseLength = preTags.Count() > 0 ? preTags.MaxNameLength() + 1 : 0;
   const std::size_t tagKeep =
       std::max({tags.MaxNameLength(), skipTags.MaxNameLength(), preCloseLength, std::size_t{3}}) + 1;
-  const std::size_t symbolKeep = symbols.MaxNameLength() + 1;
-  name_.assign(std::max(tagKeep, symbolKeep) + 16, '\0');
+  // The entities' table is looked at from the first '&' on: its lines may
+  // not be read yet, and a page without entities never needs them.
+  std::size_t symbolKeep = 0;
+  name_.assign(tagKeep + 16, '\0');
   PrepareSpecialTags();
 #ifdef ORV_SCAN_SSE2
   reader_.SetPrepare(&TConvertEngine::MarkBlock);
@@ -815,6 +817,10 @@ void TConvertEngine::ConvertMarkup() {
       else if (preDepth_ > 0 && ClosesPre(std::string_view(name_.data(), std::min(length, tagKeep))))
         --preDepth_;  // "</pre/>", "</pre" + tab + ">": names no filter holds
     } else if (c == '&') {
+      if (symbolKeep == 0) {
+        symbolKeep = symbols.MaxNameLength() + 1;
+        if (name_.size() < symbolKeep + 16) name_.resize(symbolKeep + 16, '\0');
+      }
       std::size_t length = 0;
       unsigned char terminator = CollectName<false>(symbolKeep, length);
       if (length <= symbolKeep) {

@@ -30,10 +30,8 @@ inline constexpr std::array<std::string_view, 8> MarkupExtensions = {
 // piece below shows in any output or message; they are as large as keeps the
 // number of system calls near that of a plain copy (cat asks for 128 KiB),
 // yet below the size from which the C library maps each allocation on its own
-// (128 KiB): so the buffers come from the heap, and the input buffer reuses
-// the memory of the configuration loader's, already touched.
+// (128 KiB): so the buffers come from the heap.
 inline constexpr int BufferSize = 126976;  // 124 KiB
-static_assert(BufferSize == LoaderBlockSize);
 // Pending output bytes at which the next byte first causes a write.
 inline constexpr int FlushLimit = BufferSize - 10;
 

@@ -484,6 +484,20 @@ TEST_F(EngineTest, OneLookTagsAroundTheFlushPoint) {
   }
 }
 
+// The entities' table is looked at from the first '&' on, however long its
+// names: a page without one leaves its lines unread.
+TEST_F(EngineTest, EntityTableReadAtTheFirstAmpersand) {
+  const std::string longName(40, 'e');
+  WriteFile(dir_ / "Orvello.INI", "[TAGS]\r\nP = 13, 10\r\n[SYMBOLS]\r\namp = 38\r\n" + longName + " = 65\r\n");
+  tables_ = Tables();
+  LoadINIFile(dir_ / "Orvello.INI", tables_, platform::RealFileSystem());
+  ASSERT_TRUE(tables_.Symbols.HasUnreadLines());
+  EXPECT_EQ(Convert("<p>a<p>b", cmMarkup), "\r\na\r\nb\r\n");
+  EXPECT_TRUE(tables_.Symbols.HasUnreadLines());
+  EXPECT_EQ(Convert("x&" + longName + ";&AMP;&" + longName + "e;y"), "xA&y\r\n");
+  EXPECT_FALSE(tables_.Symbols.HasUnreadLines());
+}
+
 struct FailureRow {
   const char* name;
   Faults faults;

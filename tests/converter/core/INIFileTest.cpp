@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <random>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "converter/core/INIFile.h"
 #include "tests/support/FaultFileSystem.h"
@@ -268,6 +271,113 @@ TEST_F(LoadINIFileTest, LoadingTwiceDoublesTablesAndLookupsStay) {
   EXPECT_EQ(Listing(tables_.Tags), "BR=13,10|P=13|BR=13,10|P=13|");
   ASSERT_TRUE(tables_.Tags.Find("BR").has_value());
   EXPECT_EQ(*tables_.Tags.Find("BR"), "\r\n");
+}
+
+// The lines of "[SYMBOLS]" are set aside in the block that holds them and
+// read at the first look at that table. What is read must be what a reading
+// line by line gives: a file read a byte at a time sets nothing aside.
+TEST_F(LoadINIFileTest, SymbolLinesSetAsideReadAsTheyStand) {
+  const std::string longName(40, 'n');
+  struct Row {
+    const char* name;
+    std::string file;
+    bool setAside;  // lines wait unread after the load
+  };
+  const Row rows[] = {
+      {"one section", "[SYMBOLS]\r\namp=38\r\nlt=60\r\n", true},
+      {"sections taking turns, first entry wins",
+       "[SYMBOLS]\r\nA=1\r\n[TAGS]\r\nB=2\r\n[SYMBOLS]\r\na=3\r\nC=4\r\n", true},
+      {"header after blanks and a LF", "[SYMBOLS]\r\nA=1\r\n\n \t[tags]\r\nB=2\r\n", true},
+      {"'[' lines that head nothing",
+       "[SYMBOLS]\r\nX[=1\r\n[X]=2\r\n  [Y\r\n[TAGS] ; c\r\n[TAGS]x\r\nZ=3\r\n", true},
+      {"a header after a LF alone is inside a line", "[SYMBOLS]\r\nA=1\n[TAGS]\r\nB=2\r\n", true},
+      {"CR alone ends lines", "[SYMBOLS]\rA=1\rB=2\r[TAGS]\rC=3\r", true},
+      {"comments, blank lines, long and odd lines",
+       "[SYMBOLS]\r\n; c\r\n\r\n " + longName + " = 1, $42 ; x\r\nq = 300, 7\r\n=5\r\nnothing\r\n", true},
+      {"Ctrl-Z ends the file", "[SYMBOLS]\r\nA=1\r\nB=2\r\nC\x1a=3\r\nD=4\r\n", false},
+      {"Ctrl-Z after a line end", "[SYMBOLS]\r\nA=1\r\nB=2\r\n\x1a\r\nC=3\r\n", true},
+      {"last line without a line end read with the rest", "[SYMBOLS]\r\nA=1\r\nB=2", false},
+      {"last line ended by CR alone read with the rest", "[SYMBOLS]\r\nA=1\r\nB=2\r", false},
+      {"header and nothing after it", "[TAGS]\r\nA=1\r\n[SYMBOLS]\r\n", false},
+  };
+  for (const Row& row : rows) {
+    SetUp();
+    FaultFileSystem byteByByte(platform::RealFileSystem());
+    byteByByte.faults.shortReads = {1};
+    ASSERT_EQ(Load(row.file, byteByByte), "") << row.name;
+    EXPECT_FALSE(tables_.Symbols.HasUnreadLines()) << row.name;
+    const std::string tags = Listing(tables_.Tags), symbols = Listing(tables_.Symbols);
+
+    SetUp();
+    ASSERT_EQ(Load(row.file), "") << row.name;
+    EXPECT_EQ(tables_.Symbols.HasUnreadLines(), row.setAside) << row.name;
+    EXPECT_EQ(Listing(tables_.Tags), tags) << row.name;
+    EXPECT_EQ(tables_.Symbols.HasUnreadLines(), row.setAside) << row.name;
+    EXPECT_EQ(Listing(tables_.Symbols), symbols) << row.name;
+    EXPECT_FALSE(tables_.Symbols.HasUnreadLines()) << row.name;
+  }
+  // A lookup reads them too, and the first entry of a name wins.
+  SetUp();
+  ASSERT_EQ(Load(rows[1].file), "");
+  ASSERT_TRUE(tables_.Symbols.HasUnreadLines());
+  ASSERT_TRUE(tables_.Symbols.Find("A").has_value());
+  EXPECT_EQ(*tables_.Symbols.Find("A"), "\x01");
+  EXPECT_EQ(tables_.Symbols.MaxNameLength(), 1u);
+}
+
+// Lines set aside in one block are read before the lines of the next, and
+// those read before a failure stay.
+TEST_F(LoadINIFileTest, SymbolLinesSetAsideKeepTheirPlaceAcrossBlocks) {
+  const std::string file = "[SYMBOLS]\r\nA=1\r\nB=2\r\n[TAGS]\r\nT=9\r\n[SYMBOLS]\r\nA=3\r\nC=4\r\n";
+  for (std::size_t size : {16, 21, 30, 40}) {
+    SetUp();
+    FaultFileSystem fs(platform::RealFileSystem());
+    fs.faults.shortReads = {size};
+    ASSERT_EQ(Load(file, fs), "") << size;
+    EXPECT_EQ(Listing(tables_.Symbols), "A=1|B=2|A=3|C=4|") << size;
+    EXPECT_EQ(*tables_.Symbols.Find("A"), "\x01") << size;
+    EXPECT_EQ(Listing(tables_.Tags), "T=9|") << size;
+  }
+  SetUp();
+  FaultFileSystem fs(platform::RealFileSystem());
+  fs.faults.shortReads = {16};  // "[SYMBOLS]\r\nA=1\r\n", then the failure
+  fs.faults.failReadNumber = 2;
+  EXPECT_EQ(Load(file, fs), "Can't read .INI file!");
+  EXPECT_TRUE(tables_.Symbols.HasUnreadLines());
+  EXPECT_EQ(Listing(tables_.Symbols), "A=1|");
+  EXPECT_EQ(*tables_.Symbols.Find("A"), "\x01");
+}
+
+// Lines set aside by one load come before those of the next.
+TEST_F(LoadINIFileTest, SecondLoadAddsAfterLinesSetAside) {
+  ASSERT_EQ(Load("[SYMBOLS]\r\nA=1\r\n"), "");
+  ASSERT_TRUE(tables_.Symbols.HasUnreadLines());
+  ASSERT_EQ(Load("[SYMBOLS]\r\nA=2\r\nB=3"), "");
+  EXPECT_EQ(Listing(tables_.Symbols), "A=1|A=2|B=3|");
+  tables_.Symbols.Add({"C", "4"});
+  ASSERT_EQ(Load("[SYMBOLS]\r\nD=5\r\n"), "");
+  tables_.Symbols.Add({"E", "6"});
+  EXPECT_EQ(Listing(tables_.Symbols), "A=1|A=2|B=3|C=52|D=5|E=54|");
+}
+
+// Threads that look at the table first at the same time all see it whole.
+TEST_F(LoadINIFileTest, SymbolLinesSetAsideAreReadOnceWhateverTheThreads) {
+  std::string file = "[SYMBOLS]\r\n";
+  for (int i = 0; i < 2000; ++i) file += "N" + std::to_string(i) + "=" + std::to_string(i % 256) + "\r\n";
+  ASSERT_EQ(Load(file), "");
+  ASSERT_TRUE(tables_.Symbols.HasUnreadLines());
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([this, t, &wrong] {
+      const std::string key = "N" + std::to_string(1999 - t);
+      const std::optional<std::string_view> value = tables_.Symbols.Find(key);
+      if (!value || *value != std::string(1, static_cast<char>((1999 - t) % 256))) ++wrong;
+      if (tables_.Symbols.Count() != 2000) ++wrong;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 // The index must answer exactly what a scan from the first entry answers.
