@@ -100,18 +100,24 @@ int main(int argc, char** argv) {
       (std::filesystem::temp_directory_path() / ("engine_bench_out_" + std::to_string(getpid()))).string();
 
   // The configuration's load: the first one, into memory the process has
-  // not touched yet (as at every start), and the best of the later ones.
-  auto loadInto = [&config](Tables& into) {
+  // not touched yet (as at every start), and the best of the later ones;
+  // as a page without entities needs it (their lines set aside unread), and
+  // with the entities' lines read, as at the first '&'.
+  auto loadInto = [&config](Tables& into, bool entities) {
     auto t0 = std::chrono::steady_clock::now();
     LoadINIFile(config, into, platform::RealFileSystem());
+    if (entities) (void)into.Symbols.Count();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   };
   Tables tables;
-  const double firstLoad = loadInto(tables);
-  double loadBest = 1e100;
+  const double firstLoad = loadInto(tables, false);
+  Tables withEntities;
+  const double firstFull = loadInto(withEntities, true);
+  double loadBest = 1e100, fullBest = 1e100;
   for (int i = 0; i < 20 * runs; ++i) {
-    Tables again;
-    loadBest = std::min(loadBest, loadInto(again));
+    Tables again, full;
+    loadBest = std::min(loadBest, loadInto(again, false));
+    fullBest = std::min(fullBest, loadInto(full, true));
   }
   const double mb = static_cast<double>(std::filesystem::file_size(source)) / 1e6;
 
@@ -132,7 +138,10 @@ int main(int argc, char** argv) {
 
   std::printf("source: %s (%.1f MB), tables: %zu tags, %zu symbols, best of %d runs\n",
               source.c_str(), mb, tables.Tags.Count(), tables.Symbols.Count(), runs);
-  std::printf("config load    %8.1f us first, %.1f us best of %d later\n", firstLoad * 1e6, loadBest * 1e6, 20 * runs);
+  std::printf("config load    %8.1f us first, %.1f us best of %d later (entity lines set aside)\n", firstLoad * 1e6,
+              loadBest * 1e6, 20 * runs);
+  std::printf("  and entities %8.1f us first, %.1f us best of %d later (their lines read)\n", firstFull * 1e6,
+              fullBest * 1e6, 20 * runs);
   std::printf("cat            %8.1f MB/s  (%.3f s)\n", mb / cat, cat);
   std::printf("ConvertFile    %8.1f MB/s  (%.3f s, %.1f MB out)\n", mb / convert, convert, outMb);
   std::printf("plain copy     %8.1f MB/s  (%.3f s; the same block reads and piece writes)\n", mb / plain, plain);
