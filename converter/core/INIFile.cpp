@@ -162,7 +162,6 @@ void INIArray::ReadSetAsideLines() const {
   const std::size_t size = size_, count = count_, maxNameLength = maxNameLength_;
   try {
     for (const Stretch& lines : aside.lines) ReadEntryLines(self, aside.block.get() + lines.begin, aside.block.get() + lines.end);
-    self.Index();
   } catch (...) {
     // Nothing of a failed reading stays: the next look tries again.
     self.size_ = size;
@@ -170,8 +169,11 @@ void INIArray::ReadSetAsideLines() const {
     self.maxNameLength_ = maxNameLength;
     throw;
   }
+  // The block goes before the index is made, which may then take its memory,
+  // already touched. Should the index fail, the next look makes it.
   aside.block.reset();
   aside.lines = {};
+  self.Index();
   aside.read.store(true, std::memory_order_release);
 }
 
@@ -390,11 +392,14 @@ class EntryReader {
       got = static_cast<std::size_t>(static_cast<const char*>(stop) - into);
       ended_ = true;
     }
-    if (got == 0) ended_ = true;
+    if (got == 0) {
+      ended_ = true;
+      return 0;  // nothing to read: `fresh` stays untouched
+    }
     // The quick reading looks past the end of the data, never using what it
     // finds there; zeros keep it from reading bytes never written.
     std::memset(into + got, 0, kQuickSlack);
-    if (fresh && got > 0) {
+    if (fresh) {
       ReadSetAside();
       buf_ = std::move(fresh);
     }
