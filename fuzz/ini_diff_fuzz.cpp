@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "converter/core/INIFile.h"
 #include "fuzz/MemoryFileSystem.h"
@@ -32,6 +34,37 @@ void Compare(const INIArray& table, const std::vector<INIItem>& expected) {
   }
 }
 
+// The value of the first entry named `name`, or nothing.
+const std::string* FirstValue(const std::vector<INIItem>& items, const std::string& name) {
+  for (const INIItem& item : items)
+    if (item.Name == name) return &item.Value;
+  return nullptr;
+}
+
+// Lookups before anything else looks at the table, while its lines may be
+// set aside: each answer as the reference's, and each value still the same
+// once the table is read whole.
+void LookUpFirst(const INIArray& table, const std::vector<INIItem>& expected) {
+  std::vector<std::string> keys;
+  for (const INIItem& item : expected) {
+    keys.push_back(item.Name);
+    keys.push_back(item.Name + "X");
+    if (!item.Name.empty()) keys.push_back(item.Name.substr(1));
+    if (keys.size() > 24) break;
+  }
+  std::vector<std::pair<std::string_view, const std::string*>> answers;
+  for (const std::string& key : keys) {
+    std::string_view value;
+    const bool found = table.Lookup(key, HashName(key), value);
+    const std::string* first = FirstValue(expected, key);
+    if (found != (first != nullptr) || (found && value != *first)) std::abort();
+    if (found) answers.emplace_back(value, first);
+  }
+  Compare(table, expected);
+  for (const auto& [value, first] : answers)
+    if (value != *first) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,7 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (error != expected.error) std::abort();
     Compare(tables.Tags, expected.tags);
-    Compare(tables.Symbols, expected.symbols);
+    if (pieces == 16384)
+      LookUpFirst(tables.Symbols, expected.symbols);
+    else
+      Compare(tables.Symbols, expected.symbols);
     Compare(tables.SkipTags, expected.skipTags);
     Compare(tables.PreTags, expected.preTags);
   }

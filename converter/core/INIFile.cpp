@@ -56,7 +56,39 @@ struct INIArray::SetAsideLines {
   std::vector<Stretch> lines;
   std::mutex reading;
   std::atomic<bool> read{false};
+
+  // Made at the first lookup, under the lock: where the content of each line
+  // begins (its first byte after blanks), grouped by that byte upper-cased
+  // and in the order of the lines within a group (starts[groups[c]] up to
+  // starts[groups[c + 1]]); the longest line; the end of the last stretch.
+  bool listed = false;
+  std::vector<std::uint32_t> starts;
+  std::array<std::uint32_t, 257> groups{};
+  std::size_t longestLine = 0;
+  std::size_t dataEnd = 0;
+
+  // The names looked up in the lines, and what was found. A list of them,
+  // once published in `answers`, never changes, so that a lookup reads it
+  // without the lock; every list and answer lives as long as the table.
+  struct Answer {
+    std::string key;
+    bool found = false;
+    std::unique_ptr<char[]> value;  // ValueRoom bytes at least
+    std::size_t size = 0;
+  };
+  using Answers = std::vector<const Answer*>;
+  std::vector<std::unique_ptr<Answer>> given;
+  std::vector<std::unique_ptr<Answers>> lists;
+  std::atomic<const Answers*> answers{nullptr};
+
+  // Makes `starts`, `longestLine` and `dataEnd`, once; under the lock.
+  void List();
 };
+
+namespace {
+// Names looked up one by one in the lines set aside; the next one reads them all.
+constexpr std::size_t kMostNamesAside = 8;
+}  // namespace
 
 INIArray::INIArray() = default;
 INIArray::~INIArray() = default;
@@ -137,8 +169,8 @@ void INIArray::Index() {
 }
 
 bool INIArray::Lookup(std::string_view upperKey, std::uint64_t hash, std::string_view& value) const {
-  ReadSetAside();
-  if (upperKey.size() > maxNameLength_) return false;
+  // (Lines set aside may hold longer names.)
+  if (setAside_ == nullptr && upperKey.size() > maxNameLength_) return false;
   std::string padded(upperKey);
   padded.append(8, '\0');
   return LookupPadded(std::string_view(padded.data(), upperKey.size()), hash, value);
@@ -154,6 +186,10 @@ void INIArray::ReadSetAsideLines() const {
   SetAsideLines& aside = *setAside_;
   if (aside.read.load(std::memory_order_acquire)) return;
   std::lock_guard<std::mutex> lock(aside.reading);
+  ReadSetAsideLocked(aside);
+}
+
+void INIArray::ReadSetAsideLocked(SetAsideLines& aside) const {
   if (aside.read.load(std::memory_order_relaxed)) return;
   // The table changes under the lock, once, before any reader that got here
   // goes on; none reads it before that (each comes through here first). No
@@ -173,6 +209,7 @@ void INIArray::ReadSetAsideLines() const {
   // already touched. Should the index fail, the next look makes it.
   aside.block.reset();
   aside.lines = {};
+  aside.starts = {};
   self.Index();
   aside.read.store(true, std::memory_order_release);
 }
@@ -684,7 +721,157 @@ class EntryReader {
 
 void ReadEntryLines(INIArray& table, char* begin, char* end) { EntryReader(table).WholeLines(begin, end); }
 
+// Calls `f` with each CR of [p, end), in order.
+template <class F>
+void ForEachCR(const char* p, const char* end, F f) {
+#ifdef ORV_INI_SSE2
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; end - p >= 16; p += 16) {
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), cr)));
+    for (; mask != 0; mask &= mask - 1) f(p + std::countr_zero(mask));
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == '\r') f(p);
+}
+
+// Where the content of each line of the stretches begins (its first byte
+// after blanks; lines of blanks alone have none), in the order of the lines,
+// and the length of the longest line.
+void ListLines(const char* block, const std::vector<INIArrayFiller::Stretch>& lines,
+               std::vector<std::uint32_t>& starts, std::size_t& longest) {
+  std::size_t bytes = 0;
+  for (const INIArrayFiller::Stretch& stretch : lines) bytes += stretch.end - stretch.begin;
+  starts.reserve(bytes / 8);  // a guess: entry lines are seldom shorter
+  for (const INIArrayFiller::Stretch& stretch : lines) {
+    const char* lineStart = block + stretch.begin;
+    auto line = [&](const char* lineEnd) {
+      if (static_cast<std::size_t>(lineEnd - lineStart) > longest) longest = static_cast<std::size_t>(lineEnd - lineStart);
+      // The LF of a CR LF is a blank of the next line here, which changes nothing.
+      const char* s = lineStart;
+      while (s < lineEnd && IsBlank(*s)) ++s;
+      if (s < lineEnd) starts.push_back(static_cast<std::uint32_t>(s - block));
+      lineStart = lineEnd + 1;
+    };
+    ForEachCR(lineStart, block + stretch.end, line);
+    if (lineStart < block + stretch.end) line(block + stretch.end);
+  }
+}
+
+// The first of the listed lines in [first, last) whose entry is named `key`
+// (upper-cased, not empty), read as the loader reads it: true and its value
+// when there is one. Every listed line ends before `dataEnd`, with its CR.
+bool FindListedLine(const char* block, const std::uint32_t* first, const std::uint32_t* last, std::size_t dataEnd,
+                    std::string_view key, std::string& value) {
+  for (; first != last; ++first) {
+    const std::uint32_t at = *first;
+    const char* begin = block + at;
+    if (at + key.size() < dataEnd) {
+      // Most lines are told apart by the byte after the key's length, which
+      // must end a name there (a blank, '=' or ';'), and by the key's bytes.
+      const unsigned char after = static_cast<unsigned char>(begin[key.size()]);
+      if (!(IsBlank(static_cast<char>(after)) || after == '=' || after == ';')) continue;
+      std::size_t same = 1;
+      while (same < key.size() && kUpperCase[static_cast<unsigned char>(begin[same])] == static_cast<unsigned char>(key[same])) ++same;
+      if (same != key.size()) continue;
+    }
+    const char* cr = static_cast<const char*>(std::memchr(begin, '\r', dataEnd - at));
+    const char* end = cr != nullptr ? cr : block + dataEnd;
+    // The name: the content (trimmed, cut at its comment) up to the first '=', trimmed.
+    while (end > begin && IsBlank(end[-1])) --end;
+    if (const void* semicolon = std::memchr(begin, ';', static_cast<std::size_t>(end - begin)))
+      end = static_cast<const char*>(semicolon);
+    const void* equals = std::memchr(begin, '=', static_cast<std::size_t>(end - begin));
+    const char* nameEnd = equals != nullptr ? static_cast<const char*>(equals) : end;
+    while (nameEnd > begin && IsBlank(nameEnd[-1])) --nameEnd;
+    if (static_cast<std::size_t>(nameEnd - begin) != key.size()) continue;
+    std::size_t i = 0;
+    while (i < key.size() && kUpperCase[static_cast<unsigned char>(begin[i])] == static_cast<unsigned char>(key[i])) ++i;
+    if (i != key.size()) continue;
+    // The entry as the loader makes it, from a copy of the line.
+    const std::size_t length = static_cast<std::size_t>((cr != nullptr ? cr : block + dataEnd) - begin);
+    std::string line(length + 2 + 128, '\0');
+    std::memcpy(line.data(), begin, length);
+    line[length] = '\r';
+    INIArray one;
+    ReadEntryLines(one, line.data(), line.data() + length + 1);
+    if (one.Count() != 1) continue;  // never so: the name was found as the reading finds it
+    value.assign((*one.begin()).Value);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+void INIArray::SetAsideLines::List() {
+  if (listed) return;
+  std::vector<std::uint32_t> inOrder;
+  ListLines(block.get(), lines, inOrder, longestLine);
+  for (const Stretch& stretch : lines) dataEnd = std::max(dataEnd, stretch.end);
+  // Grouped by first byte, each group in file order.
+  std::array<std::uint32_t, 257> next{};
+  for (std::uint32_t at : inOrder) ++next[kUpperCase[static_cast<unsigned char>(block[at])] + 1];
+  for (std::size_t c = 1; c <= 256; ++c) next[c] += next[c - 1];
+  groups = next;
+  starts.resize(inOrder.size());
+  for (std::uint32_t at : inOrder) starts[next[kUpperCase[static_cast<unsigned char>(block[at])]]++] = at;
+  listed = true;
+}
+
+INIArray::SetAsideAnswer INIArray::LookupSetAside(std::string_view upperKey, std::string_view& value) const {
+  SetAsideLines& aside = *setAside_;
+  if (aside.read.load(std::memory_order_acquire)) return SetAsideAnswer::kAllRead;
+  auto given = [&](const SetAsideLines::Answers* list, SetAsideAnswer& answer) {
+    if (list == nullptr) return false;
+    for (const SetAsideLines::Answer* a : *list) {
+      if (a->key != upperKey) continue;
+      if (a->found) value = std::string_view(a->value.get(), a->size);
+      answer = a->found ? SetAsideAnswer::kFound : SetAsideAnswer::kNotFound;
+      return true;
+    }
+    return false;
+  };
+  SetAsideAnswer answer;
+  if (given(aside.answers.load(std::memory_order_acquire), answer)) return answer;
+  std::lock_guard<std::mutex> lock(aside.reading);
+  if (aside.read.load(std::memory_order_relaxed)) return SetAsideAnswer::kAllRead;
+  if (given(aside.answers.load(std::memory_order_relaxed), answer)) return answer;
+  // Entries before the lines set aside, the empty name or many names: all are read.
+  if (count_ != 0 || upperKey.empty() || aside.given.size() >= kMostNamesAside) {
+    ReadSetAsideLocked(aside);
+    return SetAsideAnswer::kAllRead;
+  }
+  aside.List();
+  auto a = std::make_unique<SetAsideLines::Answer>();
+  a->key.assign(upperKey);
+  std::string found;
+  const unsigned char first = static_cast<unsigned char>(upperKey[0]);
+  a->found = FindListedLine(aside.block.get(), aside.starts.data() + aside.groups[first],
+                            aside.starts.data() + aside.groups[first + 1], aside.dataEnd, upperKey, found);
+  a->size = found.size();
+  a->value.reset(new char[std::max(found.size(), ValueRoom)]());
+  std::memcpy(a->value.get(), found.data(), found.size());
+  auto list = std::make_unique<SetAsideLines::Answers>();
+  if (const SetAsideLines::Answers* before = aside.answers.load(std::memory_order_relaxed)) *list = *before;
+  list->push_back(a.get());
+  if (a->found) value = std::string_view(a->value.get(), a->size);
+  answer = a->found ? SetAsideAnswer::kFound : SetAsideAnswer::kNotFound;
+  aside.given.push_back(std::move(a));
+  aside.lists.push_back(std::move(list));
+  aside.answers.store(aside.lists.back().get(), std::memory_order_release);
+  return answer;
+}
+
+std::size_t INIArray::NameLengthBound() const {
+  if (setAside_ == nullptr || setAside_->read.load(std::memory_order_acquire)) return MaxNameLength();
+  SetAsideLines& aside = *setAside_;
+  std::lock_guard<std::mutex> lock(aside.reading);
+  if (aside.read.load(std::memory_order_relaxed)) return maxNameLength_;
+  aside.List();
+  return std::max(maxNameLength_, aside.longestLine);
+}
 
 void LoadINIFile(const std::string& path, Tables& tables, platform::FileSystem& fs) {
   const std::string name(Trim(path));

@@ -68,8 +68,11 @@ struct INIItem {
 // name no character entity, and a command-line run that converts one of them
 // need not read the thousands of lines of that table. They are read, in
 // their place after the entries already there, the first time anything looks
-// at the table (a lookup, the count, the entries, the longest name) or adds
-// to it; from whichever thread, once.
+// at the table (the count, the entries, the longest name) or adds to it;
+// from whichever thread, once. Until then a lookup (LookupPadded, Lookup,
+// Find) looks for the first line of the name among the lines set aside and
+// reads that one line only; after a few names, it reads them all. The value
+// found stays valid as long as the table.
 class INIArray {
  public:
   INIArray();
@@ -167,7 +170,10 @@ class INIArray {
   // readable, whatever its length.
   [[gnu::always_inline]] bool LookupPadded(std::string_view upperKey, std::uint64_t hash,
                                            std::string_view& value) const {
-    ReadSetAside();
+    if (setAside_ != nullptr) [[unlikely]] {
+      const SetAsideAnswer answer = LookupSetAside(upperKey, value);
+      if (answer != SetAsideAnswer::kAllRead) return answer == SetAsideAnswer::kFound;
+    }
     if (upperKey.size() > maxNameLength_) return false;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = SlotOf(hash, mask);; slot = (slot + 1) & mask) {
@@ -197,6 +203,10 @@ class INIArray {
     ReadSetAside();
     return maxNameLength_;
   }
+  // A length that no Name of the table exceeds, found without reading the
+  // lines set aside: MaxNameLength(), or while lines are set aside, the
+  // longest of them if that is longer.
+  std::size_t NameLengthBound() const;
 
  private:
   // The loader's line reading adds without looking for lines set aside: it
@@ -231,6 +241,12 @@ class INIArray {
       ReadSetAsideLines();
   }
   void ReadSetAsideLines() const;
+  // Reads the lines set aside; the caller holds the lock.
+  void ReadSetAsideLocked(SetAsideLines& aside) const;
+  enum class SetAsideAnswer { kFound, kNotFound, kAllRead };
+  // A lookup while lines may be set aside: answered from them, or kAllRead
+  // once they are read (then the records answer).
+  SetAsideAnswer LookupSetAside(std::string_view upperKey, std::string_view& value) const;
   // One record: the name's length, the name, the value's length, the value;
   // a length is written seven bits a byte, lowest first, the high bit set on
   // every byte but the last.

@@ -707,7 +707,9 @@ void TConvertEngine::ConvertMarkup() {
   const std::size_t tagKeep =
       std::max({tags.MaxNameLength(), skipTags.MaxNameLength(), preCloseLength, std::size_t{3}}) + 1;
   // The entities' table is looked at from the first '&' on: its lines may
-  // not be read yet, and a page without entities never needs them.
+  // not be read yet, and a page without entities never needs them. A bound
+  // on its names' length does as well as the longest: a longer name is
+  // looked up and not found.
   std::size_t symbolKeep = 0;
   name_.assign(tagKeep + 16, '\0');
   PrepareSpecialTags();
@@ -818,7 +820,7 @@ void TConvertEngine::ConvertMarkup() {
         --preDepth_;  // "</pre/>", "</pre" + tab + ">": names no filter holds
     } else if (c == '&') {
       if (symbolKeep == 0) {
-        symbolKeep = symbols.MaxNameLength() + 1;
+        symbolKeep = symbols.NameLengthBound() + 1;
         if (name_.size() < symbolKeep + 16) name_.resize(symbolKeep + 16, '\0');
       }
       std::size_t length = 0;

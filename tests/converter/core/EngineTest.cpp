@@ -484,17 +484,25 @@ TEST_F(EngineTest, OneLookTagsAroundTheFlushPoint) {
   }
 }
 
-// The entities' table is looked at from the first '&' on, however long its
-// names: a page without one leaves its lines unread.
-TEST_F(EngineTest, EntityTableReadAtTheFirstAmpersand) {
+// Entities are looked up in the lines the loader set aside, however long
+// their names, and a page without one looks at none; many names read them all.
+TEST_F(EngineTest, EntitiesLookedUpInTheLinesSetAside) {
   const std::string longName(40, 'e');
-  WriteFile(dir_ / "Orvello.INI", "[TAGS]\r\nP = 13, 10\r\n[SYMBOLS]\r\namp = 38\r\n" + longName + " = 65\r\n");
+  std::string ini = "[TAGS]\r\nP = 13, 10\r\n[SYMBOLS]\r\namp = 38\r\n" + longName + " = 65\r\n";
+  std::string many, expected;
+  for (char c = 'a'; c <= 'l'; ++c) {
+    ini += std::string(1, c) + "x = " + std::to_string(c - 'a' + 66) + "\r\n";
+    many += std::string("&") + c + "X;";
+    expected += static_cast<char>(c - 'a' + 66);
+  }
+  WriteFile(dir_ / "Orvello.INI", ini);
   tables_ = Tables();
   LoadINIFile(dir_ / "Orvello.INI", tables_, platform::RealFileSystem());
   ASSERT_TRUE(tables_.Symbols.HasUnreadLines());
   EXPECT_EQ(Convert("<p>a<p>b", cmMarkup), "\r\na\r\nb\r\n");
+  EXPECT_EQ(Convert("x&" + longName + ";&AMP;&" + longName + "e;&amp;y"), "xA&&y\r\n");
   EXPECT_TRUE(tables_.Symbols.HasUnreadLines());
-  EXPECT_EQ(Convert("x&" + longName + ";&AMP;&" + longName + "e;y"), "xA&y\r\n");
+  EXPECT_EQ(Convert(many + "&" + longName + ";"), expected + "A\r\n");
   EXPECT_FALSE(tables_.Symbols.HasUnreadLines());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <random>
@@ -307,10 +308,35 @@ TEST_F(LoadINIFileTest, SymbolLinesSetAsideReadAsTheyStand) {
     ASSERT_EQ(Load(row.file, byteByByte), "") << row.name;
     EXPECT_FALSE(tables_.Symbols.HasUnreadLines()) << row.name;
     const std::string tags = Listing(tables_.Tags), symbols = Listing(tables_.Symbols);
+    // What each name finds, and a few names no entry has; the empty name
+    // (which reads every line) last.
+    std::vector<std::pair<std::string, std::optional<std::string>>> finds;
+    for (const INIArray::Entry item : tables_.Symbols) {
+      for (const std::string& key : {std::string(item.Name), std::string(item.Name) + "Q", std::string(item.Name.substr(item.Name.empty() ? 0 : 1))}) {
+        const std::optional<std::string_view> found = tables_.Symbols.Find(key);
+        finds.emplace_back(key, found ? std::optional<std::string>(std::string(*found)) : std::nullopt);
+      }
+    }
+    std::stable_partition(finds.begin(), finds.end(), [](const auto& find) { return !find.first.empty(); });
 
     SetUp();
     ASSERT_EQ(Load(row.file), "") << row.name;
     EXPECT_EQ(tables_.Symbols.HasUnreadLines(), row.setAside) << row.name;
+    // Lookups find what a reading of every line finds; the first few names
+    // read no more than the line each needs.
+    for (std::size_t i = 0; i < finds.size(); ++i) {
+      const auto& [key, expected] = finds[i];
+      const std::optional<std::string_view> found = tables_.Symbols.Find(key);
+      EXPECT_EQ(found.has_value(), expected.has_value()) << row.name << ": " << key;
+      if (found && expected) {
+        EXPECT_EQ(*found, *expected) << row.name << ": " << key;
+      }
+      if (i < 8 && !key.empty()) {
+        EXPECT_EQ(tables_.Symbols.HasUnreadLines(), row.setAside) << row.name << ": " << key;
+      }
+    }
+    SetUp();
+    ASSERT_EQ(Load(row.file), "") << row.name;
     EXPECT_EQ(Listing(tables_.Tags), tags) << row.name;
     EXPECT_EQ(tables_.Symbols.HasUnreadLines(), row.setAside) << row.name;
     EXPECT_EQ(Listing(tables_.Symbols), symbols) << row.name;
