@@ -760,8 +760,8 @@ void ListLines(const char* block, const std::vector<INIArrayFiller::Stretch>& li
 }
 
 // The first of the listed lines in [first, last) whose entry is named `key`
-// (upper-cased, not empty), read as the loader reads it: true and its value
-// when there is one. Every listed line ends before `dataEnd`, with its CR.
+// (upper-cased), read as the loader reads it: true and its value when there
+// is one. Every listed line ends before `dataEnd`, with its CR.
 bool FindListedLine(const char* block, const std::uint32_t* first, const std::uint32_t* last, std::size_t dataEnd,
                     std::string_view key, std::string& value) {
   for (; first != last; ++first) {
@@ -772,7 +772,7 @@ bool FindListedLine(const char* block, const std::uint32_t* first, const std::ui
       // must end a name there (a blank, '=' or ';'), and by the key's bytes.
       const unsigned char after = static_cast<unsigned char>(begin[key.size()]);
       if (!(IsBlank(static_cast<char>(after)) || after == '=' || after == ';')) continue;
-      std::size_t same = 1;
+      std::size_t same = std::min<std::size_t>(key.size(), 1);  // the group holds the first
       while (same < key.size() && kUpperCase[static_cast<unsigned char>(begin[same])] == static_cast<unsigned char>(key[same])) ++same;
       if (same != key.size()) continue;
     }
@@ -838,8 +838,8 @@ INIArray::SetAsideAnswer INIArray::LookupSetAside(std::string_view upperKey, std
   std::lock_guard<std::mutex> lock(aside.reading);
   if (aside.read.load(std::memory_order_relaxed)) return SetAsideAnswer::kAllRead;
   if (given(aside.answers.load(std::memory_order_relaxed), answer)) return answer;
-  // Entries before the lines set aside, the empty name or many names: all are read.
-  if (count_ != 0 || upperKey.empty() || aside.given.size() >= kMostNamesAside) {
+  // Entries before the lines set aside, or many names: all are read.
+  if (count_ != 0 || aside.given.size() >= kMostNamesAside) {
     ReadSetAsideLocked(aside);
     return SetAsideAnswer::kAllRead;
   }
@@ -847,7 +847,8 @@ INIArray::SetAsideAnswer INIArray::LookupSetAside(std::string_view upperKey, std
   auto a = std::make_unique<SetAsideLines::Answer>();
   a->key.assign(upperKey);
   std::string found;
-  const unsigned char first = static_cast<unsigned char>(upperKey[0]);
+  // The lines of a name begin with its first byte; those of the empty name with '='.
+  const unsigned char first = upperKey.empty() ? '=' : static_cast<unsigned char>(upperKey[0]);
   a->found = FindListedLine(aside.block.get(), aside.starts.data() + aside.groups[first],
                             aside.starts.data() + aside.groups[first + 1], aside.dataEnd, upperKey, found);
   a->size = found.size();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <random>
@@ -308,8 +307,7 @@ TEST_F(LoadINIFileTest, SymbolLinesSetAsideReadAsTheyStand) {
     ASSERT_EQ(Load(row.file, byteByByte), "") << row.name;
     EXPECT_FALSE(tables_.Symbols.HasUnreadLines()) << row.name;
     const std::string tags = Listing(tables_.Tags), symbols = Listing(tables_.Symbols);
-    // What each name finds, and a few names no entry has; the empty name
-    // (which reads every line) last.
+    // What each name finds, and a few names no entry has.
     std::vector<std::pair<std::string, std::optional<std::string>>> finds;
     for (const INIArray::Entry item : tables_.Symbols) {
       for (const std::string& key : {std::string(item.Name), std::string(item.Name) + "Q", std::string(item.Name.substr(item.Name.empty() ? 0 : 1))}) {
@@ -317,7 +315,6 @@ TEST_F(LoadINIFileTest, SymbolLinesSetAsideReadAsTheyStand) {
         finds.emplace_back(key, found ? std::optional<std::string>(std::string(*found)) : std::nullopt);
       }
     }
-    std::stable_partition(finds.begin(), finds.end(), [](const auto& find) { return !find.first.empty(); });
 
     SetUp();
     ASSERT_EQ(Load(row.file), "") << row.name;
@@ -331,7 +328,7 @@ TEST_F(LoadINIFileTest, SymbolLinesSetAsideReadAsTheyStand) {
       if (found && expected) {
         EXPECT_EQ(*found, *expected) << row.name << ": " << key;
       }
-      if (i < 8 && !key.empty()) {
+      if (i < 8) {
         EXPECT_EQ(tables_.Symbols.HasUnreadLines(), row.setAside) << row.name << ": " << key;
       }
     }
