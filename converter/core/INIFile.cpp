@@ -248,12 +248,23 @@ const Section* SectionOf(std::string_view line) {
 }
 
 // What counts of a line: trimmed, then cut at its comment.
-void LineContent(char*& begin, char*& end) {
+template <class Char>
+void LineContent(Char*& begin, Char*& end) {
   while (begin < end && IsBlank(*begin)) ++begin;
   while (end > begin && IsBlank(end[-1])) --end;
   // The comment goes; nothing is trimmed after this cut.
   if (const void* semicolon = std::memchr(begin, ';', static_cast<std::size_t>(end - begin)))
-    end = static_cast<char*>(const_cast<void*>(semicolon));
+    end = static_cast<Char*>(const_cast<void*>(semicolon));
+}
+
+// Where the name of an entry line's content [begin, end) ends: at its first
+// '=' (`equals`, nullptr for none) or the end, trimmed.
+template <class Char>
+Char* NameEnd(Char* begin, Char* end, Char*& equals) {
+  equals = static_cast<Char*>(const_cast<void*>(std::memchr(begin, '=', static_cast<std::size_t>(end - begin))));
+  Char* nameEnd = equals != nullptr ? equals : end;
+  while (nameEnd > begin && IsBlank(nameEnd[-1])) --nameEnd;
+  return nameEnd;
 }
 
 // The section that the line [begin, end) heads, or nullptr.
@@ -507,9 +518,8 @@ class EntryReader {
   // NAME = byte, byte, ...: the name up to the first '=', trimmed and
   // upper-cased; the values separated by ',', each trimmed.
   void Entry(char* begin, char* end) {
-    char* equals = static_cast<char*>(std::memchr(begin, '=', static_cast<std::size_t>(end - begin)));
-    char* nameEnd = equals ? equals : end;
-    while (nameEnd > begin && IsBlank(nameEnd[-1])) --nameEnd;
+    char* equals;
+    char* nameEnd = NameEnd(begin, end, equals);
     for (char* q = begin; q < nameEnd; ++q) *q = UpperChar(*q);
 
     // Every token that gives a byte is at least one byte long, so the bytes
@@ -778,13 +788,11 @@ bool FindListedLine(const char* block, const std::uint32_t* first, const std::ui
     }
     const char* cr = static_cast<const char*>(std::memchr(begin, '\r', dataEnd - at));
     const char* end = cr != nullptr ? cr : block + dataEnd;
-    // The name: the content (trimmed, cut at its comment) up to the first '=', trimmed.
-    while (end > begin && IsBlank(end[-1])) --end;
-    if (const void* semicolon = std::memchr(begin, ';', static_cast<std::size_t>(end - begin)))
-      end = static_cast<const char*>(semicolon);
-    const void* equals = std::memchr(begin, '=', static_cast<std::size_t>(end - begin));
-    const char* nameEnd = equals != nullptr ? static_cast<const char*>(equals) : end;
-    while (nameEnd > begin && IsBlank(nameEnd[-1])) --nameEnd;
+    // The name, as Line and Entry take it (`begin` is the line's first byte after blanks).
+    const char* content = begin;
+    LineContent(content, end);
+    const char* equals;
+    const char* nameEnd = NameEnd(content, end, equals);
     if (static_cast<std::size_t>(nameEnd - begin) != key.size()) continue;
     std::size_t i = 0;
     while (i < key.size() && kUpperCase[static_cast<unsigned char>(begin[i])] == static_cast<unsigned char>(key[i])) ++i;
