@@ -18,11 +18,12 @@ class MemoryFileSystem final : public platform::FileSystem {
  public:
   std::map<std::string, std::string> files;
   std::vector<std::size_t> readSizes{16384};  // cycled
+  bool readAhead = false;                     // the source may be read ahead
 
   std::unique_ptr<platform::InputFile> OpenRead(const std::string& path) override {
     auto it = files.find(path);
     if (it == files.end()) return nullptr;
-    return std::make_unique<Input>(it->second, readSizes);
+    return std::make_unique<Input>(it->second, readSizes, readAhead);
   }
   std::unique_ptr<platform::OutputFile> Create(const std::string& path) override {
     files[path].clear();
@@ -39,7 +40,8 @@ class MemoryFileSystem final : public platform::FileSystem {
  private:
   class Input final : public platform::InputFile {
    public:
-    Input(const std::string& data, const std::vector<std::size_t>& sizes) : data_(data), sizes_(sizes) {}
+    Input(const std::string& data, const std::vector<std::size_t>& sizes, bool ahead)
+        : data_(data), sizes_(sizes), ahead_(ahead) {}
     bool Read(char* buf, std::size_t size, std::size_t& count) override {
       std::size_t limit = std::max<std::size_t>(1, sizes_[reads_++ % sizes_.size()]);
       count = std::min({size, limit, data_.size() - pos_});
@@ -47,11 +49,13 @@ class MemoryFileSystem final : public platform::FileSystem {
       pos_ += count;
       return true;
     }
+    bool MayReadAhead() override { return ahead_; }
     bool Close() override { return true; }
 
    private:
     const std::string& data_;
     const std::vector<std::size_t>& sizes_;
+    const bool ahead_;
     std::size_t pos_ = 0;
     std::size_t reads_ = 0;
   };

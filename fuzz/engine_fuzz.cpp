@@ -1,5 +1,7 @@
 // Fuzz target: the engine's markup scan and plain copy against the plain
-// byte-at-a-time versions, with reads cut at fuzzer-chosen sizes.
+// byte-at-a-time versions, with reads cut at fuzzer-chosen sizes; and the
+// markup scan once more after a first block of plain text, read ahead, so that
+// the blocks after it are converted in part on the reading thread.
 //
 // Input: byte 0 picks the read sizes (its low three bits) and the tables (its
 // high four: empty names, long names, [SKIP], [PRE]), the rest is the source.
@@ -79,7 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {BufferSize}, {1}, {2}, {3}, {7}, {1, 5}, {16, 1, 2}, {13, BufferSize}};
   fs.readSizes = kPatterns[selector % 8];
 
-  if (Convert(fs, cmMarkup, tables) != fuzzing::ReferenceMarkup(source, tables)) std::abort();
+  const std::string expected = fuzzing::ReferenceMarkup(source, tables);
+  if (Convert(fs, cmMarkup, tables) != expected) std::abort();
   if (Convert(fs, cmPlain, tables) != ReferencePlain(source)) std::abort();
+
+  // A first block of text leaves nothing open: the source converts after it
+  // as it does alone.
+  const std::string text(BufferSize, 'a');
+  fs.files["in"] = text + source;
+  fs.readSizes.insert(fs.readSizes.begin(), BufferSize);
+  fs.readAhead = true;
+  if (Convert(fs, cmMarkup, tables) != text + (expected.empty() ? std::string("\r\n") : expected)) std::abort();
   return 0;
 }

@@ -1,8 +1,9 @@
 #include "converter/core/BlockReader.h"
 
 
-BlockReader::BlockReader(platform::InputFile& src, std::size_t blockSize, std::size_t extraSize)
-    : src_(src), size_(blockSize), extraSize_(extraSize) {
+BlockReader::BlockReader(platform::InputFile& src, std::size_t blockSize, std::size_t extraSize,
+                         std::size_t aheadSize)
+    : src_(src), size_(blockSize), extraSize_(extraSize), aheadSize_(aheadSize) {
   buffers_[0].reset(new char[size_ + kSlack]);
 }
 
@@ -26,25 +27,33 @@ BlockReader::Result BlockReader::ReadInto(char* buf) {
   return r;
 }
 
-void BlockReader::AllocateExtras() {
-  if (extraSize_ == 0) return;
-  for (std::size_t i = 0; i < kRing; ++i)
-    if (buffers_[i] && !extras_[i]) extras_[i].reset(new char[extraSize_]);
+void BlockReader::AllocateExtras(bool ahead) {
+  const std::size_t size = extraSize_ + (ahead ? aheadSize_ : 0);
+  if (size == 0) return;
+  for (std::size_t i = 0; i < kRing; ++i) {
+    if (buffers_[i] && !extras_[i]) {
+      extras_[i].reset(new char[size]);
+      roomy_[i] = ahead;
+    }
+  }
 }
 
-void BlockReader::Prepare(Result& r, PrepareFn fn, std::size_t slot) {
+void BlockReader::Prepare(Result& r, PrepareFn fn, void* context, std::size_t slot, bool ahead) {
   if (fn == nullptr || r.prepared || !r.ok || r.error || r.count == 0) return;
-  fn(buffers_[slot].get(), r.count, extras_[slot].get());
+  fn(context, buffers_[slot].get(), r.count, extras_[slot].get(), ahead && roomy_[slot]);
   r.prepared = true;
 }
 
-void BlockReader::SetPrepare(PrepareFn fn) {
-  AllocateExtras();
+void BlockReader::SetPrepare(PrepareFn fn, void* context) {
+  // Without reading ahead there is only the first buffer, and no work for
+  // the reading thread to make room for.
+  AllocateExtras(worker_.joinable());
   {
     std::lock_guard<std::mutex> lock(mutex_);
     prepare_ = fn;
+    context_ = context;
   }
-  Prepare(last_, fn, current_);
+  Prepare(last_, fn, context, current_, false);
 }
 
 bool BlockReader::Next(const char*& data, std::size_t& count) {
@@ -84,7 +93,7 @@ bool BlockReader::Next(const char*& data, std::size_t& count) {
     std::rethrow_exception(r.error);
   }
   ended_ = r.Last();
-  Prepare(r, prepare_, at);
+  Prepare(r, prepare_, context_, at, false);
   current_ = at;
   last_ = r;
   data = buffers_[at].get();
@@ -96,7 +105,7 @@ void BlockReader::StartReadingAhead() {
   if (!src_.MayReadAhead()) return;
   try {
     for (std::size_t i = 1; i < kRing; ++i) buffers_[i].reset(new char[size_ + kSlack]);
-    if (prepare_ != nullptr) AllocateExtras();
+    if (prepare_ != nullptr) AllocateExtras(true);
     // The first block, in buffers_[0], counts as read and handed out.
     read_ = taken_ = 1;
     worker_ = std::thread(&BlockReader::Work, this);
@@ -113,6 +122,7 @@ void BlockReader::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     if (Free() == 0) {
+      ++pace_.waited;
       readerWaits_ = true;
       changed_.wait(lock, [this] { return Free() >= kWakeAt || stop_; });
       readerWaits_ = false;
@@ -120,13 +130,17 @@ void BlockReader::Work() {
     if (stop_) return;
     const std::size_t slot = read_ % kRing;
     const PrepareFn fn = prepare_;
+    void* const context = context_;
     lock.unlock();
     Result r = ReadInto(buffers_[slot].get());
-    Prepare(r, fn, slot);
+    Prepare(r, fn, context, slot, true);
     lock.lock();
     results_[read_ % kRing] = r;
     ++read_;
-    if (callerWaits_) changed_.notify_one();
+    if (callerWaits_) {
+      ++pace_.late;
+      changed_.notify_one();
+    }
     if (r.Last()) return;
   }
 }

@@ -23,13 +23,17 @@
 class BlockReader {
  public:
   // Work on a block once it is read and before it is handed out: `fn` gets
-  // the block's bytes and the block's own `extraSize` bytes of room for what
-  // it finds. Reading ahead, it runs on the reading thread, beside the
-  // caller's work on an earlier block.
+  // the context given with it, the block's bytes and the block's own room for
+  // what it finds: `extraSize` bytes, and `aheadSize` more when `ahead`.
+  // Reading ahead, it runs on the reading thread, beside the caller's work on
+  // an earlier block; otherwise on the caller's. `ahead` is true on the
+  // reading thread only, and only for the buffers made for reading ahead
+  // (not for the first, when `fn` was set before it started).
   // It must not raise.
-  using PrepareFn = void (*)(const char* data, std::size_t count, void* extra);
+  using PrepareFn = void (*)(void* context, const char* data, std::size_t count, void* extra, bool ahead);
 
-  BlockReader(platform::InputFile& src, std::size_t blockSize, std::size_t extraSize = 0);
+  BlockReader(platform::InputFile& src, std::size_t blockSize, std::size_t extraSize = 0,
+              std::size_t aheadSize = 0);
   // Waits for a read under way to end; makes no further one.
   ~BlockReader();
   BlockReader(const BlockReader&) = delete;
@@ -45,9 +49,19 @@ class BlockReader {
 
   // From now on every block that Next hands out with bytes has been through
   // `fn`, and so has the one handed out last (now, on this thread).
-  void SetPrepare(PrepareFn fn);
+  void SetPrepare(PrepareFn fn, void* context);
   // The room kept with the block handed out last.
   void* Extra() const { return extras_[current_].get(); }
+
+  // How the reading thread keeps pace with the caller, for a prepare
+  // function that shares the caller's work: the times it found the ring
+  // full and waited, and the times it handed out a block the caller was
+  // already waiting for. Read on the reading thread only.
+  struct Pace {
+    std::size_t waited = 0;
+    std::size_t late = 0;
+  };
+  const Pace& PaceOnReadingThread() const { return pace_; }
 
   // True once a second thread reads ahead (for tests).
   bool ReadingAhead() const { return worker_.joinable(); }
@@ -74,9 +88,10 @@ class BlockReader {
   };
   Result ReadInto(char* buf);
   // Runs `fn` on a block that has bytes, unless it has been.
-  void Prepare(Result& r, PrepareFn fn, std::size_t slot);
-  // Room for the blocks there are buffers for.
-  void AllocateExtras();
+  void Prepare(Result& r, PrepareFn fn, void* context, std::size_t slot, bool ahead);
+  // Room for the blocks there are buffers for and none yet: `extraSize`
+  // bytes, and `aheadSize` more when `ahead`.
+  void AllocateExtras(bool ahead);
 
   void StartReadingAhead();
   void Work();
@@ -88,7 +103,9 @@ class BlockReader {
   const std::size_t size_;
   std::unique_ptr<char[]> buffers_[kRing];  // block k in buffers_[k % kRing]
   const std::size_t extraSize_;
+  const std::size_t aheadSize_;
   std::unique_ptr<char[]> extras_[kRing];   // the room kept with each buffer
+  bool roomy_[kRing] = {};                  // which has the reading thread's room too
   std::size_t current_ = 0;                 // the buffer handed out last
   Result last_;                             // and what its read gave
   bool first_ = true;
@@ -103,6 +120,8 @@ class BlockReader {
   bool readerWaits_ = false;
   bool callerWaits_ = false;
   bool stop_ = false;
+  Pace pace_;  // written by the reading thread alone
   PrepareFn prepare_ = nullptr;  // written by the caller under mutex_
+  void* context_ = nullptr;      // likewise
   Result results_[kRing];
 };

@@ -6,10 +6,7 @@
 #include <exception>
 #include <optional>
 
-// The block paths use SSE2 (always there on x86-64); ORV_PORTABLE_SCAN
-// builds the byte-at-a-time paths alone, which tests hold to the same results.
-#if defined(__SSE2__) && !defined(ORV_PORTABLE_SCAN)
-#define ORV_SCAN_SSE2 1
+#ifdef ORV_SCAN_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -78,11 +75,36 @@ TConvertEngine::TConvertEngine(const Tables& tables, platform::InputFile& src, p
     : tables_(tables),
       dst_(dst),
 #ifdef ORV_SCAN_SSE2
-      reader_(src, BufferSize, kMapBytes),
+      reader_(src, BufferSize, kMarkBytes, BufferSize),
 #else
       reader_(src, BufferSize),
 #endif
-      OutBuf(new char[BufferSize]) {}
+      outBuffer_(new char[BufferSize]),
+      OutBuf(outBuffer_.get()) {}
+
+namespace {
+
+// The files of the engine that converts ahead, which it never reads or
+// writes: its input is given, its output goes to a block's room.
+class NoFile final : public platform::InputFile, public platform::OutputFile {
+ public:
+  bool Read(char*, std::size_t, std::size_t& count) override {
+    count = 0;
+    return false;
+  }
+  bool Write(const char*, std::size_t, std::size_t& count) override {
+    count = 0;
+    return false;
+  }
+  bool Close() override { return true; }
+  platform::FileId Id() const override { return {}; }
+};
+NoFile noFile;
+
+}  // namespace
+
+TConvertEngine::TConvertEngine(const Tables& tables, AheadOnly)
+    : tables_(tables), dst_(noFile), reader_(noFile, 0), aheadOnly_(true) {}
 
 void TConvertEngine::ReadFirstBlock() {
   std::size_t got = 0;
@@ -92,6 +114,7 @@ void TConvertEngine::ReadFirstBlock() {
 }
 
 void TConvertEngine::NextBlock() {
+  if (aheadOnly_) throw EndOfAhead{};
   std::size_t got = 0;
   if (!reader_.Next(InBuf, got)) throw ENotValid("Can't read source file!");
   InCount = static_cast<int>(got);
@@ -199,7 +222,7 @@ namespace {
   // otherwise the way that writes in pieces.
   if (n > FlushLimit - 32 - OutCount) return CopyMarkupText<false>();
   const char* in = InBuf + InPos;
-  CopyRunBlanked(in, OutBuf.get() + OutCount, n);
+  CopyRunBlanked(in, OutBuf + OutCount, n);
   OutCount += n;
   InPos = stop;
   return stop < InCount ? static_cast<unsigned char>(InBuf[stop]) : -1;
@@ -209,8 +232,9 @@ void TConvertEngine::MarkBlock(const char*, std::size_t, void*) {}
 #endif
 
 void TConvertEngine::FlushOutput() {
+  if (aheadOnly_) throw EndOfAhead{};
   std::size_t written = 0;
-  if (!dst_.Write(OutBuf.get(), static_cast<std::size_t>(OutCount), written) ||
+  if (!dst_.Write(OutBuf, static_cast<std::size_t>(OutCount), written) ||
       written != static_cast<std::size_t>(OutCount))
     throw ENotValid("Can't write destination file!");
 }
@@ -224,7 +248,7 @@ void TConvertEngine::FlushOutput() {
       OutCount = 0;
     }
     std::size_t k = std::min(n, static_cast<std::size_t>(FlushLimit - OutCount));
-    std::memcpy(OutBuf.get() + OutCount, p, k);
+    std::memcpy(OutBuf + OutCount, p, k);
     OutCount += static_cast<int>(k);
     p += k;
     n -= k;
@@ -235,7 +259,7 @@ void TConvertEngine::WriteText(std::string_view s) {
   // Most replacements are a few bytes that fit before the flush limit: copied
   // here without a call, as two fixed-size copies that may overlap.
   const std::size_t n = s.size();
-  char* out = OutBuf.get() + OutCount;
+  char* out = OutBuf + OutCount;
   const char* in = s.data();
   if (n <= 16 && static_cast<int>(n) <= FlushLimit - OutCount) {
     if (n >= 8) {
@@ -276,7 +300,7 @@ void TConvertEngine::CopyPlainText() {
     __m128i toCr = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, eof));
     v = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(toBlank, toCr), v),
                      _mm_or_si128(_mm_and_si128(toBlank, blank), _mm_and_si128(toCr, cr)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(OutBuf.get() + OutCount), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(OutBuf + OutCount), v);
     OutCount += 16;
     p += 16;
   }
@@ -304,7 +328,7 @@ template <bool KeepBreaks>
   const __m128i tab = _mm_set1_epi8(9), lf = _mm_set1_epi8(10), cr = _mm_set1_epi8(13);
   const __m128i blank = _mm_set1_epi8(32);
   // Locals, not members: stores through a char pointer could alias them.
-  char* out = OutBuf.get();
+  char* out = OutBuf;
   int count = OutCount;
   while (end - p >= 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -646,10 +670,11 @@ void TConvertEngine::LineBreakInPre(unsigned char c) {
 void TConvertEngine::ScanPlainSteps(std::size_t tagKeep) {
   const INIArray& tags = tables_.Tags;
   const char* const in = InBuf;
-  char* const out = OutBuf.get();
+  char* const out = OutBuf;
   const int count = InCount;
   const std::uint64_t* const stops = stopBits_;
   const std::uint64_t* const closes = closeBits_;
+  const int aheadFrom = aheadFrom_;
   int pos = InPos;
   int outCount = OutCount;
   alignas(16) char key[32];
@@ -660,7 +685,7 @@ void TConvertEngine::ScanPlainSteps(std::size_t tagKeep) {
     CopyRunBlanked(in + pos, out + outCount, n);
     outCount += n;
     pos = stop;
-    if (pos >= count || in[pos] != '<' || count - pos - 1 < 16) break;
+    if (pos >= count || in[pos] != '<' || count - pos - 1 < 16 || pos == aheadFrom) break;
 
     const char* q = in + pos + 1;
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
@@ -694,39 +719,130 @@ void TConvertEngine::ScanPlainSteps(std::size_t tagKeep) {
 }
 #endif
 
-void TConvertEngine::ConvertMarkup() {
+std::size_t TConvertEngine::PrepareMarkup() {
   // What is kept of a name: one byte more than the longest configured name
   // (a longer name cannot match), and enough to tell "!--" apart. The names
   // of [SKIP] and [PRE] count too, and the closing tag of a [PRE] name ("/"
   // + name).
   const INIArray& tags = tables_.Tags;
-  const INIArray& symbols = tables_.Symbols;
   const INIArray& skipTags = tables_.SkipTags;
   const INIArray& preTags = tables_.PreTags;
   const std::size_t preCloseLength = preTags.Count() > 0 ? preTags.MaxNameLength() + 1 : 0;
   const std::size_t tagKeep =
       std::max({tags.MaxNameLength(), skipTags.MaxNameLength(), preCloseLength, std::size_t{3}}) + 1;
+  name_.assign(tagKeep + 16, '\0');
+  PrepareSpecialTags();
+  return tagKeep;
+}
+
+void TConvertEngine::ConvertMarkup() {
+  const std::size_t tagKeep = PrepareMarkup();
+#ifdef ORV_SCAN_SSE2
+  // A file long enough to be read ahead is converted ahead too.
+  if (reader_.ReadingAhead()) {
+    try {
+      ahead_.reset(new TConvertEngine(tables_, AheadOnly{}));
+      ahead_->tagKeep_ = ahead_->PrepareMarkup();
+      if (aheadStartFixed_ >= 0) ahead_->aheadFrom64_ = ahead_->aheadStartFixed_ = std::min(aheadStartFixed_, 64);
+    } catch (const std::bad_alloc&) {
+      ahead_.reset();  // the scan does it all
+    }
+  }
+  reader_.SetPrepare(&TConvertEngine::PrepareBlock, this);
+  marking_ = true;
+  UseMap();
+#endif
+  MarkupLoop(tagKeep);
+}
+
+#ifdef ORV_SCAN_SSE2
+void TConvertEngine::PrepareBlock(void* engine, const char* in, std::size_t count, void* extra, bool ahead) {
+  MarkBlock(in, count, extra);
+  AheadOf(extra).from = -1;
+  TConvertEngine& self = *static_cast<TConvertEngine*>(engine);
+  if (ahead && self.ahead_ != nullptr)
+    self.ahead_->ConvertAhead(in, static_cast<int>(count), extra, self.reader_.PaceOnReadingThread());
+}
+
+void TConvertEngine::ConvertAhead(const char* in, int count, void* extra, const BlockReader::Pace& pace) {
+  // The share of the scan's work this thread takes follows the pace of the
+  // two: less of it when the scan had to wait for a block, more when this
+  // thread had to wait for the scan. A scan kept waiting costs more than a
+  // reader that waits with blocks in hand: the steps differ.
+  if (aheadStartFixed_ < 0) {
+    if (pace.late != pace_.late)
+      aheadFrom64_ = std::min(aheadFrom64_ + 4, 64);
+    else if (pace.waited != pace_.waited)
+      aheadFrom64_ = std::max(aheadFrom64_ - 1, 0);
+  }
+  pace_ = pace;
+  const std::uint64_t* stops = static_cast<const std::uint64_t*>(extra);
+  // The first '<' from where the block's latter part begins.
+  int from = NextMarkedIn(stops, static_cast<int>(static_cast<std::int64_t>(count) * aheadFrom64_ / 64), count);
+  while (from < count && in[from] != '<') from = NextMarkedIn(stops, from + 1, count);
+  if (from >= count) return;
+  InBuf = in;
+  InCount = count;
+  InPos = from;
+  stopBits_ = stops;
+  closeBits_ = stops + kMapWords;
+  OutBuf = AheadText(extra);
+  OutCount = 0;
+  preDepth_ = 0;
+  settledIn_ = from;
+  settledOut_ = 0;
+  try {
+    MarkupLoop(tagKeep_);
+  } catch (const EndOfAhead&) {
+  } catch (...) {
+    return;  // out of memory, say: the scan does the block itself
+  }
+  if (settledIn_ == from) return;
+  AheadOf(extra) = Ahead{from, settledIn_, settledOut_};
+}
+
+void TConvertEngine::TakeAhead() {
+  const Ahead& ahead = AheadOf(reader_.Extra());
+  WriteRun(AheadText(reader_.Extra()), static_cast<std::size_t>(ahead.out));
+  convertedAhead_ += static_cast<std::size_t>(ahead.to - ahead.from);
+  InPos = ahead.to;
+  aheadFrom_ = -1;
+}
+#else
+void TConvertEngine::PrepareBlock(void*, const char*, std::size_t, void*, bool) {}
+#endif
+
+void TConvertEngine::MarkupLoop(std::size_t tagKeep) {
+  const INIArray& tags = tables_.Tags;
+  const INIArray& symbols = tables_.Symbols;
   // The entities' table is looked at from the first '&' on: its lines may
   // not be read yet, and a page without entities never needs them. A bound
   // on its names' length does as well as the longest: a longer name is
   // looked up and not found.
   std::size_t symbolKeep = 0;
-  name_.assign(tagKeep + 16, '\0');
-  PrepareSpecialTags();
-#ifdef ORV_SCAN_SSE2
-  reader_.SetPrepare(&TConvertEngine::MarkBlock);
-  marking_ = true;
-  UseMap();
-#endif
 
   for (;;) {
 #ifdef ORV_SCAN_SSE2
-    if (preDepth_ == 0) ScanPlainSteps(tagKeep);
+    if (preDepth_ == 0) {
+      ScanPlainSteps(tagKeep);
+      // Nothing is open here: at the '<' converted from ahead, what was
+      // converted is taken; and the conversion ahead may end here.
+      if (InPos == aheadFrom_) {
+        TakeAhead();
+        continue;
+      }
+      settledIn_ = InPos;
+      settledOut_ = OutCount;
+    }
     const int stop = preDepth_ == 0 ? CopyMarkedText() : CopyPreText();
 #else
     const int stop = preDepth_ == 0 ? CopyMarkupText<false>() : CopyPreText();
 #endif
     if (stop < 0) {
+      if (preDepth_ == 0) {
+        settledIn_ = InPos;
+        settledOut_ = OutCount;
+      }
       NextBlock();
       continue;
     }

@@ -20,6 +20,13 @@
 #include "converter/core/NameHash.h"
 #include "platform/FileSystem.h"
 
+// The block paths use SSE2 (always there on x86-64), and with them the scan
+// is shared with the reading thread; ORV_PORTABLE_SCAN builds the
+// byte-at-a-time paths alone, which tests hold to the same results.
+#if defined(__SSE2__) && !defined(ORV_PORTABLE_SCAN)
+#define ORV_SCAN_SSE2 1
+#endif
+
 enum TConvertMode { cmPlain, cmMarkup, cmByExtension };
 
 // Upper-cased extensions (dot included) that get the markup scan in cmByExtension.
@@ -89,7 +96,7 @@ class TConvertEngine {
   void WriteValue(std::string_view s) {
     static_assert(INIArray::ValueRoom == 16);
     if (s.size() <= 16 && OutCount <= FlushLimit - 16) {
-      std::memcpy(OutBuf.get() + OutCount, s.data(), 16);
+      std::memcpy(OutBuf + OutCount, s.data(), 16);
       OutCount += static_cast<int>(s.size());
       return;
     }
@@ -101,6 +108,12 @@ class TConvertEngine {
   [[noreturn]] void ConvertMarkup();
   // Writes what is pending and the final CR LF, if anything was produced.
   void Finish();
+  // The source bytes whose conversion was taken from the reading thread's
+  // (for tests and benchmarks).
+  std::size_t ConvertedAhead() const { return convertedAhead_; }
+  // Converting ahead begins at this many 64ths of each block, whatever the
+  // pace of the threads (for tests and benchmarks); set before the scan.
+  void FixAheadStart(int sixtyFourths) { aheadStartFixed_ = sixtyFourths; }
 
  private:
   void NextBlock();  // reads the next block; raises EOF when there is none
@@ -111,17 +124,61 @@ class TConvertEngine {
   // nothing but the map. The block reader makes it, on its own thread when
   // it reads ahead, beside the scan of the block before.
   static void MarkBlock(const char* in, std::size_t count, void* map);
+  // What the block reader does with each block of the markup scan: its map,
+  // and on the reading thread the latter part of its scan (Convert ahead).
+  static void PrepareBlock(void* engine, const char* in, std::size_t count, void* extra, bool ahead);
   // Words of each half of the map: one for each 64 bytes, and one of nothing
   // after the last, which NextMarked's eight bytes may reach into.
   static constexpr std::size_t kMapWords = BufferSize / 64 + 1;
   static constexpr std::size_t kMapBytes = 2 * kMapWords * sizeof(std::uint64_t);
-  // Points stopBits_ and closeBits_ at the map of the block in hand.
+  // Points stopBits_ and closeBits_ at the map of the block in hand, and
+  // takes what was converted ahead in it.
   // An empty block (only the first can be) has none: the map of no bits.
   void UseMap() {
     static constexpr std::uint64_t kNoBits[2] = {};
     stopBits_ = InCount > 0 ? static_cast<const std::uint64_t*>(reader_.Extra()) : kNoBits;
     closeBits_ = InCount > 0 ? stopBits_ + kMapWords : kNoBits;
+    aheadFrom_ = InCount > 0 ? AheadOf(reader_.Extra()).from : -1;
   }
+
+  // Converting ahead. While the scan works on one block, the reading thread
+  // converts the latter part of a block read ahead: from a '<' on, as the
+  // scan would if it came to that '<' with nothing open (no [PRE] element,
+  // no tag, comment or skipped element under way), up to the last place
+  // before the block's end where again nothing is open. The scan, when it
+  // does come to that '<' so, writes the bytes converted ahead and goes on
+  // from that place; otherwise it ignores them. The two threads share the
+  // scan's work on long files, and the output is the same byte for byte: the
+  // scan from such a place depends on nothing but the bytes from there on.
+  struct Ahead {
+    int from;  // the '<' the conversion ahead began at, or -1 for none
+    int to;    // the place it reached
+    int out;   // the bytes it wrote, in the room after this header
+  };
+  // Each block's room: the map, then Ahead, then (read ahead) the bytes
+  // converted ahead, which stay within a buffer's worth.
+  static constexpr std::size_t kAheadHeader = 64;
+  static constexpr std::size_t kMarkBytes = kMapBytes + kAheadHeader;
+  static Ahead& AheadOf(const void* extra) {
+    return *static_cast<Ahead*>(static_cast<void*>(static_cast<char*>(const_cast<void*>(extra)) + kMapBytes));
+  }
+  static char* AheadText(const void* extra) { return static_cast<char*>(const_cast<void*>(extra)) + kMarkBytes; }
+  // The engine that converts ahead: it reads nothing and writes nothing; its
+  // input is a block in memory and its output the block's room.
+  struct AheadOnly {};
+  TConvertEngine(const Tables& tables, AheadOnly);
+  // Raised in the engine that converts ahead at the end of its block, and
+  // when its room is full.
+  struct EndOfAhead {};
+  // Converts the latter part of the block `in` of `count` bytes, whose map
+  // and room are `extra`, into Ahead (on the reading thread, whose pace with
+  // the scan is `pace`).
+  void ConvertAhead(const char* in, int count, void* extra, const BlockReader::Pace& pace);
+  // Writes what was converted ahead in the block in hand, and goes on after it.
+  void TakeAhead();
+  // The set-up of the markup scan; returns how much of a tag name is kept.
+  std::size_t PrepareMarkup();
+  [[noreturn]] void MarkupLoop(std::size_t tagKeep);
   // The index of the first byte at or after `from` whose bit is set in
   // `bits`, or InCount.
   int NextMarked(const std::uint64_t* bits, int from) const;
@@ -185,12 +242,27 @@ class TConvertEngine {
 
   const Tables& tables_;
   platform::OutputFile& dst_;
+  // Declared before reader_, so that it outlives the reading thread.
+  std::unique_ptr<TConvertEngine> ahead_;
   BlockReader reader_;
   int InCount = 0;
   int InPos = 0;  // index of the next byte to deliver, from 0
   int OutCount = 0;
   const char* InBuf = nullptr;  // the block being scanned, reader_'s
-  std::unique_ptr<char[]> OutBuf;
+  std::unique_ptr<char[]> outBuffer_;
+  char* OutBuf = nullptr;  // outBuffer_, or a block's room when converting ahead
+  const bool aheadOnly_ = false;  // this engine converts ahead
+  int aheadFrom_ = -1;            // the '<' of the block in hand converted from ahead
+  std::size_t convertedAhead_ = 0;
+  // The last place where nothing was open, and the bytes written by then.
+  int settledIn_ = 0;
+  int settledOut_ = 0;
+  std::size_t tagKeep_ = 0;
+  // Converting ahead: where in a block it begins, in 64ths, and the pace
+  // of the threads at the block before.
+  int aheadFrom64_ = 40;
+  int aheadStartFixed_ = -1;  // FixAheadStart's, or -1 to follow the pace
+  BlockReader::Pace pace_;
   bool marking_ = false;  // blocks come with their map (the markup scan with SSE2)
   const std::uint64_t* stopBits_ = nullptr;
   const std::uint64_t* closeBits_ = nullptr;

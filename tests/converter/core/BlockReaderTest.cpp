@@ -130,16 +130,22 @@ struct Note {
   const char* data;
   std::size_t count;
   char first, last;
+  bool ahead;
 };
+constexpr std::size_t kAheadRoom = 100;
 std::atomic<int> prepared{0};
-void NoteBlock(const char* data, std::size_t count, void* extra) {
-  *static_cast<Note*>(extra) = Note{data, count, data[0], data[count - 1]};
-  ++prepared;
+void NoteBlock(void* context, const char* data, std::size_t count, void* extra, bool ahead) {
+  *static_cast<Note*>(extra) = Note{data, count, data[0], data[count - 1], ahead};
+  // The room for the reading thread's work is there (the sanitizers tell).
+  if (ahead) std::memset(static_cast<char*>(extra) + sizeof(Note), 1, kAheadRoom);
+  // The context given with the function comes with it.
+  ++*static_cast<std::atomic<int>*>(context);
 }
 
 // Every block handed out with bytes has been through the prepare function
 // once, and its room holds what that found in it: in turn or reading ahead,
-// and for the blocks read ahead before the function was set too.
+// and for the blocks read ahead before the function was set too. Those read
+// ahead after it was set were prepared on the reading thread.
 TEST(BlockReader, PreparesEachBlockOnceBeforeHandingItOut) {
   std::vector<Step> script(20, Bytes(kBlock));
   script[9] = Bytes(10);
@@ -149,14 +155,15 @@ TEST(BlockReader, PreparesEachBlockOnceBeforeHandingItOut) {
     const std::string where = allowed ? "read ahead" : "in turn";
     ScriptedFile file(script, allowed);
     prepared = 0;
-    BlockReader reader(file, kBlock, sizeof(Note));
+    BlockReader reader(file, kBlock, sizeof(Note), kAheadRoom);
     const char* data = nullptr;
     std::size_t count = 0;
     ASSERT_TRUE(reader.Next(data, count));
     // Let the ring fill before the function is set, as the engine sets it
     // after the first block.
     while (allowed && file.reads < static_cast<int>(1 + BlockReader::kMostAhead)) std::this_thread::yield();
-    reader.SetPrepare(&NoteBlock);
+    const int readBefore = file.reads;
+    reader.SetPrepare(&NoteBlock, &prepared);
     for (std::size_t k = 0;; ++k) {
       if (k > 0) {
         ASSERT_TRUE(reader.Next(data, count)) << where;
@@ -167,6 +174,7 @@ TEST(BlockReader, PreparesEachBlockOnceBeforeHandingItOut) {
       EXPECT_EQ(note.count, count) << where << ", block " << k;
       EXPECT_EQ(note.first, static_cast<char>('a' + k % 26)) << where << ", block " << k;
       EXPECT_EQ(note.last, static_cast<char>('a' + k % 26)) << where << ", block " << k;
+      EXPECT_EQ(note.ahead, allowed && static_cast<int>(k) >= readBefore) << where << ", block " << k;
     }
     EXPECT_EQ(prepared, 20) << where;
     EXPECT_EQ(reader.ReadingAhead(), allowed) << where;

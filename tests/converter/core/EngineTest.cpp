@@ -328,6 +328,85 @@ TEST_F(SkipPreTest, ScanDoesNotDependOnBlockBoundaries) {
   }
 }
 
+// A long source is converted in part on the reading thread, from a '<' in
+// each block read ahead; the scan takes that part only when it comes to that
+// '<' with nothing open. Elements, comments and tags that are open there, or
+// that run over the end of a block, are all in this source, which has every
+// construct open and close at random places.
+TEST_F(SkipPreTest, ConvertingAheadChangesNothing) {
+  // Pieces that open an element or a comment come less often than those that
+  // close one, so that the scan is often at a place with nothing open.
+  const std::string opens[] = {"<pre>", "<PRE class=x>\r\n", "<xmp>", "<script>", "<style>", "<a</a>", "<!--",
+                               "<!" + std::string(20, '-')};
+  const std::string closes[] = {"</pre>", "</pre\t>", "</pre/>", "</xmp>", "</script>", "</script\f>",
+                                "</style >", "</a</a</a>", "-->", "<!-- c -->"};
+  const std::string others[] = {
+      "<b>", "<br>", "</br>", "<", "<<", "< ", "<1", "&", "&amp;", "&amp", "&t;", "&nul;", "\x1a", "\r\n",
+      "\r", "\n", "\t", " ", "words of text ", "<abcdefghijklmnop>", "<" + std::string(40, 'q') + ">",
+      std::string(300, 'y'), ">"};
+  std::string source;
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::size_t n) {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 16) % n;
+  };
+  while (source.size() < 20 * kBlock) {
+    const std::size_t kind = next(16);
+    if (kind == 0)
+      source += opens[next(std::size(opens))];
+    else if (kind < 5)
+      source += closes[next(std::size(closes))];
+    else
+      source += others[next(std::size(others))];
+  }
+  WriteFile(dir_ / "in.htm", source);
+  auto convert = [&](const Faults& faults, int from64, std::size_t& ahead) {
+    FaultFileSystem fs(platform::RealFileSystem());
+    fs.faults = faults;
+    auto src = fs.OpenRead(dir_ / "in.htm");
+    auto dst = fs.Create(dir_ / "out.txt");
+    {
+      TConvertEngine engine(tables_, *src, *dst);
+      if (from64 >= 0) engine.FixAheadStart(from64);
+      engine.ReadFirstBlock();
+      try {
+        engine.ConvertMarkup();
+      } catch (const ENotValid& e) {
+        EXPECT_STREQ(e.what(), "EOF");
+      }
+      engine.Finish();
+      ahead = engine.ConvertedAhead();
+    }
+    EXPECT_TRUE(src->Close());
+    EXPECT_TRUE(dst->Close());
+    return std::make_pair(ReadFile(dir_ / "out.txt"), fs.writes);
+  };
+  Faults inTurn;
+  inTurn.readsInTurn = true;
+  std::size_t none = 0;
+  const auto expected = convert(inTurn, -1, none);
+  EXPECT_EQ(none, 0u);
+  // From the first '<' of a block on, from later ones, and as the threads'
+  // pace has it: the blocks read after the scan began are converted ahead
+  // (the first few may be read before), and most are taken.
+  for (int from64 : {0, 21, 42, 63, -1}) {
+    for (std::vector<std::size_t> pattern :
+         {std::vector<std::size_t>{kBlock}, {kBlock, 1, 7, 300}, {kBlock, 5000, 17, kBlock / 2}}) {
+      Faults faults;
+      faults.shortReads = pattern;
+      std::size_t ahead = 0;
+      EXPECT_EQ(convert(faults, from64, ahead), expected) << "from " << from64 << ", reads of " << pattern.size();
+#ifdef ORV_SCAN_SSE2
+      if (pattern.size() == 1 && from64 >= 0) {
+        EXPECT_GT(ahead, 0u) << "from " << from64;
+      }
+#else
+      EXPECT_EQ(ahead, 0u);  // the byte-at-a-time scan does it all
+#endif
+    }
+  }
+}
+
 // Without the sections the same sources convert as any tag does.
 TEST_F(SkipPreTest, EmptySectionsChangeNothing) {
   tables_.SkipTags = INIArray();
