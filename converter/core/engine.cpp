@@ -777,10 +777,14 @@ void TConvertEngine::ConvertAhead(const char* in, int count, void* extra, const 
   }
   pace_ = pace;
   const std::uint64_t* stops = static_cast<const std::uint64_t*>(extra);
-  // The first '<' from where the block's latter part begins.
+  // The first '<' of an opening tag (a letter follows) from where the
+  // block's latter part begins. A closing tag, or a '<' in a script, is
+  // more often met inside an element whose content the scan skips.
   int from = NextMarkedIn(stops, static_cast<int>(static_cast<std::int64_t>(count) * aheadFrom64_ / 64), count);
-  while (from < count && in[from] != '<') from = NextMarkedIn(stops, from + 1, count);
-  if (from >= count) return;
+  auto letter = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+  while (from < count - 1 && (in[from] != '<' || !letter(in[from + 1])))
+    from = NextMarkedIn(stops, from + 1, count);
+  if (from >= count - 1) return;
   InBuf = in;
   InCount = count;
   InPos = from;
