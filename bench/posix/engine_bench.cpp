@@ -1,6 +1,6 @@
 // Whole-file throughput of the conversion engine, next to `cat` copying the
-// same file in the same run, and the scan alone: from memory, on one thread,
-// its text thrown away.
+// same file in the same run, how much of it the reading thread converted, and
+// the scan alone: from memory, on one thread, its text thrown away.
 //
 //   engine_bench SOURCE CONFIG [RUNS]
 //
@@ -130,6 +130,24 @@ int main(int argc, char** argv) {
   // The same reads and writes with next to no work between them: what the
   // block sizes alone cost, the floor of any scan.
   double plain = Seconds([&] { ConvertFile(source, dest, cmPlain, tables, platform::RealFileSystem()); }, dest, runs);
+  // One more conversion, driven as ConvertFile drives the engine, for the
+  // share that the reading thread converted ahead.
+  std::size_t ahead = 0;
+  {
+    platform::FileSystem& fs = platform::RealFileSystem();
+    auto src = fs.OpenRead(source);
+    auto dst = fs.Create(dest);
+    if (!src || !dst) std::abort();
+    TConvertEngine engine(tables, *src, *dst);
+    engine.ReadFirstBlock();
+    try {
+      engine.ConvertMarkup();
+    } catch (const ENotValid& e) {
+      if (std::strcmp(e.what(), "EOF") != 0) std::abort();
+    }
+    engine.Finish();
+    ahead = engine.ConvertedAhead();
+  }
   std::filesystem::remove(dest);
   std::ifstream in(source, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -146,6 +164,8 @@ int main(int argc, char** argv) {
   std::printf("ConvertFile    %8.1f MB/s  (%.3f s, %.1f MB out)\n", mb / convert, convert, outMb);
   std::printf("plain copy     %8.1f MB/s  (%.3f s; the same block reads and piece writes)\n", mb / plain, plain);
   std::printf("ratio          %8.1f %% of cat\n", 100.0 * cat / convert);
+  std::printf("converted ahead%8.1f %% of the source, on the reading thread (one more run)\n",
+              100.0 * static_cast<double>(ahead) / (mb * 1e6));
   std::printf("scan alone     %8.1f MB/s  (%.3f s; from memory, one thread, the text thrown away)\n", mb / scan,
               scan);
   return 0;
