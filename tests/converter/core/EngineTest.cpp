@@ -405,6 +405,22 @@ TEST_F(SkipPreTest, ConvertingAheadChangesNothing) {
 #endif
     }
   }
+
+  // Text that grows too much for the room kept with a block: converting
+  // ahead stops where its room is full, and the scan does the rest.
+  tables_.Tags.Add({"LONG", std::string(100, 'L')});
+  std::string grows;
+  while (grows.size() < 4 * kBlock) grows += "<long>x";
+  WriteFile(dir_ / "in.htm", grows);
+  const auto grown = convert(inTurn, -1, none);
+  EXPECT_GT(grown.first.size(), 10 * grows.size());
+  Faults faults;
+  std::size_t ahead = 0;
+  EXPECT_EQ(convert(faults, 0, ahead), grown);
+#ifdef ORV_SCAN_SSE2
+  EXPECT_GT(ahead, 0u);
+  EXPECT_LT(ahead, kBlock);  // a room holds the text of under 9 KB of this source
+#endif
 }
 
 // Without the sections the same sources convert as any tag does.
