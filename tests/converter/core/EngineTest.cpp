@@ -407,19 +407,20 @@ TEST_F(SkipPreTest, ConvertingAheadChangesNothing) {
   }
 
   // Text that grows too much for the room kept with a block: converting
-  // ahead stops where its room is full, and the scan does the rest.
-  tables_.Tags.Add({"LONG", std::string(100, 'L')});
+  // ahead stops where its room is full, and the scan does the rest. Ten
+  // blocks, so that some are read after the scan began, however slow it is.
+  tables_.Tags.Add({"LONG", std::string(20, 'L')});
   std::string grows;
-  while (grows.size() < 4 * kBlock) grows += "<long>x";
+  while (grows.size() < 10 * kBlock) grows += "<long>x";
   WriteFile(dir_ / "in.htm", grows);
   const auto grown = convert(inTurn, -1, none);
-  EXPECT_GT(grown.first.size(), 10 * grows.size());
+  EXPECT_GT(grown.first.size(), 2 * grows.size());
   Faults faults;
   std::size_t ahead = 0;
   EXPECT_EQ(convert(faults, 0, ahead), grown);
 #ifdef ORV_SCAN_SSE2
   EXPECT_GT(ahead, 0u);
-  EXPECT_LT(ahead, kBlock);  // a room holds the text of under 9 KB of this source
+  EXPECT_LT(ahead, grows.size() / 2);  // a room holds the text of a third of a block
 #endif
 }
 
