@@ -125,7 +125,7 @@ class TConvertEngine {
   // it reads ahead, beside the scan of the block before.
   static void MarkBlock(const char* in, std::size_t count, void* map);
   // What the block reader does with each block of the markup scan: its map,
-  // and on the reading thread the latter part of its scan (Convert ahead).
+  // and on the reading thread the latter part of its scan (ConvertAhead).
   static void PrepareBlock(void* engine, const char* in, std::size_t count, void* extra, bool ahead);
   // Words of each half of the map: one for each 64 bytes, and one of nothing
   // after the last, which NextMarked's eight bytes may reach into.
@@ -159,10 +159,9 @@ class TConvertEngine {
   // converted ahead, which stay within a buffer's worth.
   static constexpr std::size_t kAheadHeader = 64;
   static constexpr std::size_t kMarkBytes = kMapBytes + kAheadHeader;
-  static Ahead& AheadOf(const void* extra) {
-    return *static_cast<Ahead*>(static_cast<void*>(static_cast<char*>(const_cast<void*>(extra)) + kMapBytes));
-  }
-  static char* AheadText(const void* extra) { return static_cast<char*>(const_cast<void*>(extra)) + kMarkBytes; }
+  static char* Room(const void* extra) { return static_cast<char*>(const_cast<void*>(extra)); }
+  static Ahead& AheadOf(const void* extra) { return *reinterpret_cast<Ahead*>(Room(extra) + kMapBytes); }
+  static char* AheadText(const void* extra) { return Room(extra) + kMarkBytes; }
   // The engine that converts ahead: it reads nothing and writes nothing; its
   // input is a block in memory and its output the block's room.
   struct AheadOnly {};
