@@ -1,5 +1,6 @@
 #include "converter/core/BlockReader.h"
 
+#include <chrono>
 
 BlockReader::BlockReader(platform::InputFile& src, std::size_t blockSize, std::size_t extraSize,
                          std::size_t aheadSize)
@@ -84,7 +85,7 @@ bool BlockReader::Next(const char*& data, std::size_t& count) {
     r = std::move(results_[at]);
     // The block handed out before is no longer in use: its buffer is free.
     ++taken_;
-    const bool wake = readerWaits_ && Free() >= kWakeAt;
+    const bool wake = readerWaits_ && Free() >= WakeAt();
     lock.unlock();
     if (wake) changed_.notify_one();
   }
@@ -122,17 +123,19 @@ void BlockReader::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     if (Free() == 0) {
-      ++pace_.waited;
       readerWaits_ = true;
-      changed_.wait(lock, [this] { return Free() >= kWakeAt || stop_; });
+      changed_.wait(lock, [this] { return Free() >= WakeAt() || stop_; });
       readerWaits_ = false;
     }
     if (stop_) return;
     const std::size_t slot = read_ % kRing;
     const PrepareFn fn = prepare_;
     void* const context = context_;
+    pace_.ready = read_ - taken_;
     lock.unlock();
+    const auto start = std::chrono::steady_clock::now();
     Result r = ReadInto(buffers_[slot].get());
+    pace_.readSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     Prepare(r, fn, context, slot, true);
     lock.lock();
     results_[read_ % kRing] = r;

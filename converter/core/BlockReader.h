@@ -54,12 +54,15 @@ class BlockReader {
   void* Extra() const { return extras_[current_].get(); }
 
   // How the reading thread keeps pace with the caller, for a prepare
-  // function that shares the caller's work: the times it found the ring
-  // full and waited, and the times it handed out a block the caller was
-  // already waiting for. Read on the reading thread only.
+  // function that shares the caller's work, as it stands when that function
+  // runs on the reading thread: the blocks read before the one being
+  // prepared and not yet handed out, the times a block was handed to a
+  // caller already waiting for it, and how long the read of the block being
+  // prepared took. Read on the reading thread only.
   struct Pace {
-    std::size_t waited = 0;
+    std::size_t ready = 0;
     std::size_t late = 0;
+    double readSeconds = 0;
   };
   const Pace& PaceOnReadingThread() const { return pace_; }
 
@@ -70,13 +73,16 @@ class BlockReader {
 
  private:
   // Blocks in the ring when reading ahead: the one the caller has, and up to
-  // kRing - 1 read before they are asked for. The reads are several times
+  // kRing - 1 read before they are asked for. Bare reads are several times
   // faster than the scan, so the ring is mostly full and the reader asleep;
-  // it is woken only once half the ring is free, since waking a thread costs
-  // about as much as a read.
+  // it is then woken only once half the ring is free, since waking a thread
+  // costs about as much as a read. A reader that prepares the blocks has a
+  // share of the caller's work in each: it is woken as soon as a buffer is
+  // free, since the time it sleeps is that work undone.
   static constexpr std::size_t kRing = kMostAhead + 1;
-  // A sleeping reader is woken when this many buffers are free.
+  // A sleeping reader that only reads is woken when this many buffers are free.
   static constexpr std::size_t kWakeAt = 3;
+  std::size_t WakeAt() const { return prepare_ != nullptr ? 1 : kWakeAt; }
 
   struct Result {
     bool ok = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -56,6 +58,12 @@ constexpr ByteSet kLiteralAfterLt = MakeLiteralAfterLt();
 }  // namespace
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[maybe_unused]] double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 std::string FindIn(const INIArray& table, std::string_view Key) {
   const std::string key = UpperText(Key);
@@ -757,25 +765,48 @@ void TConvertEngine::ConvertMarkup() {
 
 #ifdef ORV_SCAN_SSE2
 void TConvertEngine::PrepareBlock(void* engine, const char* in, std::size_t count, void* extra, bool ahead) {
+  TConvertEngine& self = *static_cast<TConvertEngine*>(engine);
+  if (!ahead || self.ahead_ == nullptr) {
+    MarkBlock(in, count, extra);
+    AheadOf(extra).from = -1;
+    return;
+  }
+  const auto start = Clock::now();
   MarkBlock(in, count, extra);
   AheadOf(extra).from = -1;
-  TConvertEngine& self = *static_cast<TConvertEngine*>(engine);
-  if (ahead && self.ahead_ != nullptr)
-    self.ahead_->ConvertAhead(in, static_cast<int>(count), extra, self.reader_.PaceOnReadingThread());
+  const double reading = self.reader_.PaceOnReadingThread().readSeconds + SecondsSince(start);
+  self.ahead_->ConvertAhead(in, static_cast<int>(count), extra, self.reader_.PaceOnReadingThread(), reading);
 }
 
-void TConvertEngine::ConvertAhead(const char* in, int count, void* extra, const BlockReader::Pace& pace) {
-  // The share of the scan's work this thread takes follows the pace of the
-  // two: less of it when the scan had to wait for a block, more when this
-  // thread had to wait for the scan. A scan kept waiting costs more than a
-  // reader that waits with blocks in hand: the steps differ.
-  if (aheadStartFixed_ < 0) {
-    if (pace.late != pace_.late)
-      aheadFrom64_ = std::min(aheadFrom64_ + 4, 64);
-    else if (pace.waited != pace_.waited)
-      aheadFrom64_ = std::max(aheadFrom64_ - 1, 0);
-  }
+void TConvertEngine::FollowPace(int count, const BlockReader::Pace& pace, double reading) {
+  // Each block costs this thread its read and map (`reading`) and the share
+  // `a` of the block's scan that it converts ahead; it costs the scanning
+  // thread the rest of the scan, and about a tenth more for taking and
+  // writing what this thread converted. The two are even when
+  //   reading + a * scan = (1 - a) * scan + scan / 10,
+  // with the scan's time told by this thread's pace on the block before.
+  // What that leaves out (the system's share of the processors, a part
+  // converted in vain) shows in how the blocks wait, and moves the share:
+  // more to this thread while read blocks wait for the scan, less while the
+  // scan waits or nearly waits; more so when it has waited, which costs the
+  // run most.
+  if (pace.late != pace_.late)
+    aheadBias_ -= 4 * kBiasStep;
+  else if (pace.ready + 1 >= BlockReader::kMostAhead)
+    aheadBias_ += kBiasStep;
+  else if (pace.ready <= 1)
+    aheadBias_ -= kBiasStep;
+  aheadBias_ = std::clamp(aheadBias_, -0.5, 0.5);
   pace_ = pace;
+  if (secondsPerByte_ <= 0) return;  // no block timed yet
+  const double scan = secondsPerByte_ * count;
+  const double share = std::clamp((1.1 * scan - reading) / (2 * scan) + aheadBias_, 0.0, 1.0);
+  aheadFrom64_ = static_cast<int>(std::lround((1 - share) * 64));
+}
+
+void TConvertEngine::ConvertAhead(const char* in, int count, void* extra, const BlockReader::Pace& pace,
+                                  double reading) {
+  if (aheadStartFixed_ < 0) FollowPace(count, pace, reading);
   const std::uint64_t* stops = static_cast<const std::uint64_t*>(extra);
   // The first '<' of an opening tag (a letter follows) from where the
   // block's latter part begins. A closing tag, or a '<' in a script, is
@@ -795,12 +826,15 @@ void TConvertEngine::ConvertAhead(const char* in, int count, void* extra, const 
   preDepth_ = 0;
   settledIn_ = from;
   settledOut_ = 0;
+  const auto start = Clock::now();
   try {
     MarkupLoop(tagKeep_);
   } catch (const EndOfAhead&) {
   } catch (...) {
     return;  // out of memory, say: the scan does the block itself
   }
+  // The pace of the scan here, from a part long enough to time.
+  if (InPos - from >= kTimedBytes) secondsPerByte_ = SecondsSince(start) / (InPos - from);
   if (settledIn_ == from) return;
   AheadOf(extra) = Ahead{from, settledIn_, settledOut_};
 }

@@ -171,8 +171,11 @@ class TConvertEngine {
   struct EndOfAhead {};
   // Converts the latter part of the block `in` of `count` bytes, whose map
   // and room are `extra`, into Ahead (on the reading thread, whose pace with
-  // the scan is `pace`).
-  void ConvertAhead(const char* in, int count, void* extra, const BlockReader::Pace& pace);
+  // the scan is `pace`, and which took `reading` seconds to read and map it).
+  void ConvertAhead(const char* in, int count, void* extra, const BlockReader::Pace& pace, double reading);
+  // Where converting ahead begins in a block of `count` bytes, so that both
+  // threads have as much to do (aheadFrom64_).
+  void FollowPace(int count, const BlockReader::Pace& pace, double reading);
   // Writes what was converted ahead in the block in hand, and goes on after it.
   void TakeAhead();
   // The set-up of the markup scan; returns how much of a tag name is kept.
@@ -262,6 +265,10 @@ class TConvertEngine {
   int aheadFrom64_ = 40;
   int aheadStartFixed_ = -1;  // FixAheadStart's, or -1 to follow the pace
   BlockReader::Pace pace_;
+  double secondsPerByte_ = 0;  // of the last part converted ahead long enough to time
+  double aheadBias_ = 0;       // the share moved by how the blocks wait
+  static constexpr double kBiasStep = 1.0 / 200;
+  static constexpr int kTimedBytes = 4096;
   bool marking_ = false;  // blocks come with their map (the markup scan with SSE2)
   const std::uint64_t* stopBits_ = nullptr;
   const std::uint64_t* closeBits_ = nullptr;
