@@ -9,7 +9,7 @@
 #include <optional>
 
 #ifdef ORV_SCAN_SSE2
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "platform/TextRules.h"
@@ -134,17 +134,30 @@ void TConvertEngine::NextBlock() {
 }
 
 #ifdef ORV_SCAN_SSE2
-void TConvertEngine::MarkBlock(const char* in, std::size_t count, void* map) {
-  std::uint64_t* stopBits = static_cast<std::uint64_t*>(map);
-  std::uint64_t* closeBits = stopBits + kMapWords;
-  const int n = static_cast<int>(count);
+namespace {
+
+// The bits past a block of `n` bytes in its last word cut, and the word of
+// nothing after it.
+void EndMap(std::uint64_t* stopBits, std::uint64_t* closeBits, int n, int words) {
+  if (n % 64 != 0) {
+    const std::uint64_t inside = (std::uint64_t{1} << (n % 64)) - 1;
+    stopBits[words - 1] &= inside;
+    closeBits[words - 1] &= inside;
+  }
+  // A word of nothing after the last, which NextMarked's eight bytes may reach.
+  stopBits[words] = 0;
+  closeBits[words] = 0;
+}
+
+// The map sixteen bytes at a time. The last word reads into the block's
+// slack; its bits are cut after.
+void MarkSixteen(const char* in, int n, std::uint64_t* stopBits, std::uint64_t* closeBits) {
   const int words = (n + 63) / 64;
   const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), eof = _mm_set1_epi8(26);
   const __m128i gt = _mm_set1_epi8('>');
   for (int k = 0; k < words; ++k) {
     std::uint64_t stops = 0, closes = 0;
     for (int j = 0; j < 4; ++j) {
-      // The last word reads into the block's slack; its bits are cut below.
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 64 * k + 16 * j));
       const __m128i s = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
                                      _mm_cmpeq_epi8(v, eof));
@@ -155,14 +168,47 @@ void TConvertEngine::MarkBlock(const char* in, std::size_t count, void* map) {
     stopBits[k] = stops;
     closeBits[k] = closes;
   }
-  if (n % 64 != 0) {
-    const std::uint64_t inside = (std::uint64_t{1} << (n % 64)) - 1;
-    stopBits[words - 1] &= inside;
-    closeBits[words - 1] &= inside;
+  EndMap(stopBits, closeBits, n, words);
+}
+
+// The same thirty-two bytes at a time, on a processor with AVX2: half the
+// instructions.
+[[gnu::target("avx2")]] void MarkThirtyTwo(const char* in, int n, std::uint64_t* stopBits,
+                                           std::uint64_t* closeBits) {
+  const int words = (n + 63) / 64;
+  const __m256i lt = _mm256_set1_epi8('<'), amp = _mm256_set1_epi8('&'), eof = _mm256_set1_epi8(26);
+  const __m256i gt = _mm256_set1_epi8('>');
+  for (int k = 0; k < words; ++k) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 64 * k));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 64 * k + 32));
+    const __m256i lowStops = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(low, lt), _mm256_cmpeq_epi8(low, amp)), _mm256_cmpeq_epi8(low, eof));
+    const __m256i highStops = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(high, lt), _mm256_cmpeq_epi8(high, amp)), _mm256_cmpeq_epi8(high, eof));
+    auto bits = [](int mask) { return std::uint64_t{static_cast<std::uint32_t>(mask)}; };
+    stopBits[k] = bits(_mm256_movemask_epi8(lowStops)) | bits(_mm256_movemask_epi8(highStops)) << 32;
+    closeBits[k] = bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, gt))) |
+                   bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, gt))) << 32;
   }
-  // A word of nothing after the last, which NextMarked's eight bytes may reach.
-  stopBits[words] = 0;
-  closeBits[words] = 0;
+  EndMap(stopBits, closeBits, n, words);
+}
+
+using MarkFn = void (*)(const char*, int, std::uint64_t*, std::uint64_t*);
+
+void MarkWith(MarkFn mark, const char* in, std::size_t count, void* map) {
+  std::uint64_t* stopBits = static_cast<std::uint64_t*>(map);
+  mark(in, static_cast<int>(count), stopBits, stopBits + TConvertEngine::MapWords());
+}
+
+}  // namespace
+
+void TConvertEngine::MarkBlock(const char* in, std::size_t count, void* map) {
+  static const MarkFn widest = __builtin_cpu_supports("avx2") ? MarkThirtyTwo : MarkSixteen;
+  MarkWith(widest, in, count, map);
+}
+
+void TConvertEngine::MarkBlockSixteen(const char* in, std::size_t count, void* map) {
+  MarkWith(MarkSixteen, in, count, map);
 }
 
 [[gnu::always_inline]] inline int TConvertEngine::NextMarked(const std::uint64_t* bits, int from) const {
@@ -237,6 +283,7 @@ namespace {
 }
 #else
 void TConvertEngine::MarkBlock(const char*, std::size_t, void*) {}
+void TConvertEngine::MarkBlockSixteen(const char*, std::size_t, void*) {}
 #endif
 
 void TConvertEngine::FlushOutput() {

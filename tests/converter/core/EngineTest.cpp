@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
+#include <vector>
 
 #include "converter/core/NameHash.h"
 #include "converter/core/engine.h"
@@ -514,6 +516,49 @@ TEST(NameHash, HashingWholeWordsGivesTheHashOfTheName) {
   EXPECT_NE(HashName(std::string(8, '\0')), HashName(std::string(7, '\0')));
   EXPECT_NE(HashName("ABCDEFGHI"), HashName("ABCDEFGHJ"));
 }
+
+#ifdef ORV_SCAN_SSE2
+// The map of a block marks each '<', '&' and 26 (stops) and each '>'
+// (closes), one bit a byte, and nothing past the block: the bytes after it
+// in the buffer, whatever they are, must not show. Both ways of making it
+// (the widest the processor has, and sixteen bytes at a time) are held to
+// the bits worked out one byte at a time, for lengths around the words of
+// 64 bytes and the loads of 16 and 32.
+TEST(BlockMap, MarksEachStopAndCloseOfTheBlockAlone) {
+  const std::size_t words = TConvertEngine::MapWords();
+  std::mt19937 random(7);
+  std::vector<char> block(kBlock + BlockReader::kSlack);
+  for (std::size_t count : {std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{31}, std::size_t{33},
+                            std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{127}, std::size_t{1000},
+                            kBlock - 1, kBlock}) {
+    // Mostly the four marked bytes and their neighbours (';', '=', '?',
+    // 25, 27, and the same with the top bit set), and the slack all marked.
+    const char pool[] = {'<', '&', 26, '>', ';', '=', '?', '%', '\'', 25, 27, 'a',
+                         '\xBC', '\xA6', '\x9A', '\xBE'};
+    for (std::size_t i = 0; i < block.size(); ++i)
+      block[i] = i < count ? pool[random() % sizeof pool] : "<&>\x1a"[i % 4];
+    std::vector<std::uint64_t> expected(2 * words, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      const char c = block[i];
+      if (c == '<' || c == '&' || c == 26) expected[i / 64] |= std::uint64_t{1} << (i % 64);
+      if (c == '>') expected[words + i / 64] |= std::uint64_t{1} << (i % 64);
+    }
+    const std::size_t used = (count + 63) / 64 + 1;  // the words made, and the one of nothing after
+    for (bool widest : {true, false}) {
+      std::vector<std::uint64_t> map(TConvertEngine::MapBytes() / sizeof(std::uint64_t), ~std::uint64_t{0});
+      if (widest)
+        TConvertEngine::MarkBlockForTest(block.data(), count, map.data());
+      else
+        TConvertEngine::MarkBlockSixteen(block.data(), count, map.data());
+      for (std::size_t k = 0; k < used; ++k) {
+        EXPECT_EQ(map[k], expected[k]) << "stops, word " << k << " of " << count << " bytes, widest " << widest;
+        EXPECT_EQ(map[words + k], expected[words + k])
+            << "closes, word " << k << " of " << count << " bytes, widest " << widest;
+      }
+    }
+  }
+}
+#endif
 
 TEST_F(EngineTest, LookupsUpperCaseTheKeyAndTheFirstEntryWins) {
   EXPECT_EQ(FindTag(tables_, "br"), "\r\n");
