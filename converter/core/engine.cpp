@@ -9,6 +9,7 @@
 #include <optional>
 
 #ifdef ORV_SCAN_SSE2
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -200,11 +201,33 @@ void MarkWith(MarkFn mark, const char* in, std::size_t count, void* map) {
   mark(in, static_cast<int>(count), stopBits, stopBits + TConvertEngine::MapWords());
 }
 
+
+// Whether the processor has AVX2 and the system keeps its registers.
+bool HasAvx2() {
+  unsigned a, b, c, d;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
+  unsigned low, high;
+  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  if ((low & 6) != 6) return false;  // the wide registers are saved
+  return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
+}
+
+MarkFn Widest() {
+  static const MarkFn widest = HasAvx2() ? MarkThirtyTwo : MarkSixteen;
+  return widest;
+}
+
 }  // namespace
 
 void TConvertEngine::MarkBlock(const char* in, std::size_t count, void* map) {
-  static const MarkFn widest = __builtin_cpu_supports("avx2") ? MarkThirtyTwo : MarkSixteen;
-  MarkWith(widest, in, count, map);
+  // A block shorter than a buffer is the file's only or last one (or the
+  // source reads short): its map costs less than asking the processor,
+  // which in a virtual machine is a trip to the host.
+  MarkWith(count < static_cast<std::size_t>(BufferSize) ? MarkSixteen : Widest(), in, count, map);
+}
+
+void TConvertEngine::MarkBlockWidest(const char* in, std::size_t count, void* map) {
+  MarkWith(Widest(), in, count, map);
 }
 
 void TConvertEngine::MarkBlockSixteen(const char* in, std::size_t count, void* map) {
@@ -283,6 +306,7 @@ namespace {
 }
 #else
 void TConvertEngine::MarkBlock(const char*, std::size_t, void*) {}
+void TConvertEngine::MarkBlockWidest(const char*, std::size_t, void*) {}
 void TConvertEngine::MarkBlockSixteen(const char*, std::size_t, void*) {}
 #endif
 

@@ -114,10 +114,10 @@ class TConvertEngine {
   // Converting ahead begins at this many 64ths of each block, whatever the
   // pace of the threads (for tests and benchmarks); set before the scan.
   void FixAheadStart(int sixtyFourths) { aheadStartFixed_ = sixtyFourths; }
-  // The map of a block, as the block reader makes it (the widest way the
-  // processor has) and sixteen bytes at a time, into MapBytes() of room: for
-  // the tests that hold the ways to each other.
-  static void MarkBlockForTest(const char* in, std::size_t count, void* map) { MarkBlock(in, count, map); }
+  // The map of a block (MarkBlock) the widest way the processor has,
+  // whatever the block's length, and sixteen bytes at a time, into
+  // MapBytes() of room: for the tests that hold the ways to each other.
+  static void MarkBlockWidest(const char* in, std::size_t count, void* map);
   static void MarkBlockSixteen(const char* in, std::size_t count, void* map);
   static constexpr std::size_t MapWords() { return kMapWords; }
   static constexpr std::size_t MapBytes() { return kMapBytes; }

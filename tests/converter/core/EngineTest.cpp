@@ -547,7 +547,7 @@ TEST(BlockMap, MarksEachStopAndCloseOfTheBlockAlone) {
     for (bool widest : {true, false}) {
       std::vector<std::uint64_t> map(TConvertEngine::MapBytes() / sizeof(std::uint64_t), ~std::uint64_t{0});
       if (widest)
-        TConvertEngine::MarkBlockForTest(block.data(), count, map.data());
+        TConvertEngine::MarkBlockWidest(block.data(), count, map.data());
       else
         TConvertEngine::MarkBlockSixteen(block.data(), count, map.data());
       for (std::size_t k = 0; k < used; ++k) {
