@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
-#include <cmath>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -872,7 +871,7 @@ void TConvertEngine::FollowPace(int count, const BlockReader::Pace& pace, double
   if (secondsPerByte_ <= 0) return;  // no block timed yet
   const double scan = secondsPerByte_ * count;
   const double share = std::clamp((1.1 * scan - reading) / (2 * scan) + aheadBias_, 0.0, 1.0);
-  aheadFrom64_ = static_cast<int>(std::lround((1 - share) * 64));
+  aheadFrom64_ = static_cast<int>((1 - share) * 64 + 0.5);  // rounded (no call into the maths library)
 }
 
 void TConvertEngine::ConvertAhead(const char* in, int count, void* extra, const BlockReader::Pace& pace,
