@@ -69,7 +69,7 @@ class BlockReader {
   // True once a second thread reads ahead (for tests).
   bool ReadingAhead() const { return worker_.joinable(); }
   // The most blocks read before the caller asks for them.
-  static constexpr std::size_t kMostAhead = 5;
+  static constexpr std::size_t kMostAhead = 4;
 
  private:
   // Blocks in the ring when reading ahead: the one the caller has, and up to
