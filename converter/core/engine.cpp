@@ -831,6 +831,7 @@ void TConvertEngine::ConvertMarkup() {
   UseMap();
 #endif
   MarkupLoop(tagKeep);
+  __builtin_unreachable();  // it returns only in the engine that converts ahead
 }
 
 #ifdef ORV_SCAN_SSE2
@@ -951,6 +952,10 @@ void TConvertEngine::MarkupLoop(std::size_t tagKeep) {
         settledIn_ = InPos;
         settledOut_ = OutCount;
       }
+      // Converting ahead ends at the block's end (and at the last place
+      // before it where nothing was open); returning costs less than the
+      // exception that ends it elsewhere.
+      if (aheadOnly_) return;
       NextBlock();
       continue;
     }
@@ -995,6 +1000,7 @@ void TConvertEngine::MarkupLoop(std::size_t tagKeep) {
           if (close < InCount) {
             InPos = close + 1;
           } else {
+            if (aheadOnly_) return;  // a tag that the block's end cuts
             InPos = InCount;
             SkipPast('>');
           }
@@ -1006,6 +1012,8 @@ void TConvertEngine::MarkupLoop(std::size_t tagKeep) {
           continue;
         }
       }
+      // A tag this near the block's end is mostly cut by it.
+      if (aheadOnly_ && InCount - InPos < 16) return;
 #endif
       unsigned char b = ReadByte();
       if (b == '<') {

@@ -187,7 +187,9 @@ class TConvertEngine {
   void TakeAhead();
   // The set-up of the markup scan; returns how much of a tag name is kept.
   std::size_t PrepareMarkup();
-  [[noreturn]] void MarkupLoop(std::size_t tagKeep);
+  // Ends only through an error, the end of input included; in the engine
+  // that converts ahead, also by returning at the block's end.
+  void MarkupLoop(std::size_t tagKeep);
   // The index of the first byte at or after `from` whose bit is set in
   // `bits`, or InCount.
   int NextMarked(const std::uint64_t* bits, int from) const;
