@@ -200,7 +200,6 @@ void MarkWith(MarkFn mark, const char* in, std::size_t count, void* map) {
   mark(in, static_cast<int>(count), stopBits, stopBits + TConvertEngine::MapWords());
 }
 
-
 // Whether the processor has AVX2 and the system keeps its registers.
 bool HasAvx2() {
   unsigned a, b, c, d;

@@ -188,7 +188,7 @@ class TConvertEngine {
   // The set-up of the markup scan; returns how much of a tag name is kept.
   std::size_t PrepareMarkup();
   // Ends only through an error, the end of input included; in the engine
-  // that converts ahead, also by returning at the block's end.
+  // that converts ahead, also by returning at or near the block's end.
   void MarkupLoop(std::size_t tagKeep);
   // The index of the first byte at or after `from` whose bit is set in
   // `bits`, or InCount.
