@@ -836,16 +836,13 @@ void TConvertEngine::ConvertMarkup() {
 #ifdef ORV_SCAN_SSE2
 void TConvertEngine::PrepareBlock(void* engine, const char* in, std::size_t count, void* extra, bool ahead) {
   TConvertEngine& self = *static_cast<TConvertEngine*>(engine);
-  if (!ahead || self.ahead_ == nullptr) {
-    MarkBlock(in, count, extra);
-    AheadOf(extra).from = -1;
-    return;
-  }
-  const auto start = Clock::now();
+  const bool convert = ahead && self.ahead_ != nullptr;
+  const auto start = convert ? Clock::now() : Clock::time_point{};
   MarkBlock(in, count, extra);
   AheadOf(extra).from = -1;
-  const double reading = self.reader_.PaceOnReadingThread().readSeconds + SecondsSince(start);
-  self.ahead_->ConvertAhead(in, static_cast<int>(count), extra, self.reader_.PaceOnReadingThread(), reading);
+  if (!convert) return;
+  const BlockReader::Pace& pace = self.reader_.PaceOnReadingThread();
+  self.ahead_->ConvertAhead(in, static_cast<int>(count), extra, pace, pace.readSeconds + SecondsSince(start));
 }
 
 void TConvertEngine::FollowPace(int count, const BlockReader::Pace& pace, double reading) {
