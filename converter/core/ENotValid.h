@@ -1,8 +1,8 @@
 // The converter's own error kind: each failure the converter reports (a
 // missing or malformed configuration, a file that cannot be opened, read or
 // written) is raised as ENotValid with a fixed message; the engine also
-// signals the end of its input with the text "EOF", which never leaves the
-// engine. Other errors (no memory, a standard library's exception) keep their
+// signals an end of its input that comes inside a tag, a comment or a name
+// with the text "EOF", which never leaves the engine. Other errors (no memory, a standard library's exception) keep their
 // own kinds and reach the last-resort report as they are.
 #pragma once
 

@@ -123,14 +123,19 @@ void TConvertEngine::ReadFirstBlock() {
 
 void TConvertEngine::NextBlock() {
   if (aheadOnly_) throw EndOfAhead{};
+  // Deep in a tag, a comment or a name, the end of the input is raised; it
+  // is raised apart from a read failure, so it never turns into one.
+  if (!NextBlockOrEnd()) throw ENotValid("EOF");
+}
+
+bool TConvertEngine::NextBlockOrEnd() {
   std::size_t got = 0;
   if (!reader_.Next(InBuf, got)) throw ENotValid("Can't read source file!");
   InCount = static_cast<int>(got);
   InPos = 0;
-  // The one way the end of the input is made known; it is raised apart from
-  // the read failure above so it never turns into one.
-  if (InCount == 0) throw ENotValid("EOF");
+  if (InCount == 0) return false;
   if (marking_) UseMap();
+  return true;
 }
 
 #ifdef ORV_SCAN_SSE2
@@ -387,10 +392,9 @@ void TConvertEngine::CopyPlainText() {
 }
 
 void TConvertEngine::ConvertPlain() {
-  for (;;) {
+  do {
     CopyPlainText();
-    NextBlock();
-  }
+  } while (NextBlockOrEnd());
 }
 
 template <bool KeepBreaks>
@@ -830,7 +834,6 @@ void TConvertEngine::ConvertMarkup() {
   UseMap();
 #endif
   MarkupLoop(tagKeep);
-  __builtin_unreachable();  // it returns only in the engine that converts ahead
 }
 
 #ifdef ORV_SCAN_SSE2
@@ -950,9 +953,10 @@ void TConvertEngine::MarkupLoop(std::size_t tagKeep) {
       }
       // Converting ahead ends at the block's end (and at the last place
       // before it where nothing was open); returning costs less than the
-      // exception that ends it elsewhere.
-      if (aheadOnly_) return;
-      NextBlock();
+      // exception that ends it elsewhere. So does the scan at the end of
+      // the input after a run of text, where nearly every file ends: the
+      // first exception of a process costs it some tens of microseconds.
+      if (aheadOnly_ || !NextBlockOrEnd()) return;
       continue;
     }
     ++InPos;

@@ -103,9 +103,11 @@ class TConvertEngine {
     WriteText(s);
   }
   void FlushOutput();
-  // The two loops; both end only through an error (the end of input included).
-  [[noreturn]] void ConvertPlain();
-  [[noreturn]] void ConvertMarkup();
+  // The two loops. Each returns at the end of the input, or raises
+  // ENotValid("EOF") where the input ends inside a tag, a comment, a name or
+  // a skipped element; other failures raise their own errors.
+  void ConvertPlain();
+  void ConvertMarkup();
   // Writes what is pending and the final CR LF, if anything was produced.
   void Finish();
   // The source bytes whose conversion was taken from the reading thread's
@@ -124,6 +126,7 @@ class TConvertEngine {
 
  private:
   void NextBlock();  // reads the next block; raises EOF when there is none
+  bool NextBlockOrEnd();  // the same, false at the end of the input
   // The markup scan's map of a block of `count` bytes at `in`, into `map`:
   // bit i of word k of the stop bits is set when byte 64k + i is '<', '&' or
   // 26, of the close bits when it is '>'. Made for each block in one pass, so
@@ -187,8 +190,8 @@ class TConvertEngine {
   void TakeAhead();
   // The set-up of the markup scan; returns how much of a tag name is kept.
   std::size_t PrepareMarkup();
-  // Ends only through an error, the end of input included; in the engine
-  // that converts ahead, also by returning at or near the block's end.
+  // Returns at the end of the input after a run of text (else raises EOF
+  // there), and in the engine that converts ahead at or near the block's end.
   void MarkupLoop(std::size_t tagKeep);
   // The index of the first byte at or after `from` whose bit is set in
   // `bits`, or InCount.

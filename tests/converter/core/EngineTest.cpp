@@ -475,6 +475,56 @@ TEST_F(EngineTest, PlainCopy) {
   }
 }
 
+
+// Nearly every file ends after a run of text: the loops then return, since
+// the first exception of a process costs a start more than the whole scan of
+// a small page. Inside a tag, a comment or a name the end is still raised.
+TEST_F(EngineTest, TheEndAfterTextReturnsAndInsideATagRaises) {
+  struct EndCase {
+    std::string source;
+    TConvertMode mode;
+    bool raised;
+    std::string text;
+  };
+  const EndCase cases[] = {
+      {"", cmMarkup, false, ""},
+      {"a <b> c", cmMarkup, false, "a {b} c"},
+      {"a <b>", cmMarkup, false, "a {b}"},
+      {std::string(kBlock, 'x'), cmMarkup, false, std::string(kBlock, 'x')},
+      {"a <b", cmMarkup, true, "a "},
+      {"a <!-- c", cmMarkup, true, "a "},
+      {"a &amp", cmMarkup, true, "a "},
+      {"", cmPlain, false, ""},
+      {"a <b", cmPlain, false, "a <b"},
+      {std::string(kBlock + 1, 'x'), cmPlain, false, std::string(kBlock + 1, 'x')},
+  };
+  for (const EndCase& c : cases) {
+    WriteFile(dir_ / "in.htm", c.source);
+    platform::FileSystem& fs = platform::RealFileSystem();
+    auto src = fs.OpenRead(dir_ / "in.htm");
+    auto dst = fs.Create(dir_ / "out.txt");
+    ASSERT_TRUE(src && dst);
+    bool raised = false;
+    {
+      TConvertEngine engine(tables_, *src, *dst);
+      engine.ReadFirstBlock();
+      try {
+        if (c.mode == cmMarkup)
+          engine.ConvertMarkup();
+        else
+          engine.ConvertPlain();
+      } catch (const ENotValid& e) {
+        EXPECT_STREQ(e.what(), "EOF");
+        raised = true;
+      }
+      engine.Finish();
+    }
+    EXPECT_TRUE(src->Close());
+    EXPECT_TRUE(dst->Close());
+    EXPECT_EQ(raised, c.raised) << c.source.substr(0, 16);
+    EXPECT_EQ(ReadFile(dir_ / "out.txt"), Out(c.text)) << c.source.substr(0, 16);
+  }
+}
 TEST_F(EngineTest, ByExtensionChoosesTheScanByTheSourceName) {
   std::filesystem::create_directory(dir_ / "dir.htm");
   const std::pair<std::string, bool> cases[] = {
