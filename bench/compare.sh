@@ -3,8 +3,11 @@
 #   1. per page: PAGES pages of the corpus, one process per page, converted with
 #      the default Orvello.INI, with an Orvello.INI of one header line, and
 #      copied by cat (cat PAGE > OUT);
-#   2. slice10.html (10 MB) through links -dump and through Orvello;
-#   3. big.html (100 MB) through cat and through Orvello: throughput;
+#   2. slice10.html (10 MB) through links -dump and through Orvello, each into
+#      a fresh output file, and Orvello again replacing the output of the run
+#      before (which costs the file system the freeing of its blocks);
+#   3. big.html (100 MB) through cat and through Orvello, into a fresh output
+#      file each run: throughput;
 #   then every page of the corpus through xargs, as many processes at a time
 #   as there are processors (the README's "Converting many files"), and the
 #   peak memory of each on big.html.
@@ -74,10 +77,15 @@ done
 slice=$corpus/slice10.html
 ssize=$(stat -c %s "$slice")
 links -dump "$slice" > /dev/null; "$orv" "$slice" "$out/slice.txt"
-sl=; so=
+sl=; so=; sr=
 for ((r = 1; r <= rounds; r++)); do
+  rm -f "$out/slice.links"
   sl=$(min "$sl" "$(seconds sh -c 'links -dump "$1" > "$2"' sh "$slice" "$out/slice.links")")
+  rm -f "$out/slice.txt"
   so=$(min "$so" "$(seconds "$orv" "$slice" "$out/slice.txt")")
+  # Replacing the output of the run just before: emptying it costs the file
+  # system more, the more of it has already gone to the disk.
+  sr=$(min "$sr" "$(seconds "$orv" "$slice" "$out/slice.txt")")
 done
 
 # 100 MB against cat.
@@ -118,7 +126,7 @@ echo "best of $rounds rounds, runs alternating"
 echo
 awk -v n="$n" -v bytes="$bytes" -v pc="$pc" -v po="$po" -v pb="$pb" \
     -v cc="$cc" -v co="$co" -v cb="$cb" -v all="$all_pages" -v xm="$xm" -v cpus="$(nproc)" \
-    -v sl="$sl" -v so="$so" -v ssize="$ssize" -v size="$size" -v bc="$bc" -v bo="$bo" -v mc="$mc" -v mo="$mo" 'BEGIN {
+    -v sl="$sl" -v so="$so" -v sr="$sr" -v ssize="$ssize" -v size="$size" -v bc="$bc" -v bo="$bo" -v mc="$mc" -v mo="$mo" 'BEGIN {
   printf "%-58s %12s %12s %12s\n", "what", "peer", "Orvello", "ratio"
   printf "%-58s %9.2f ms %9.2f ms %10.2fx  (Orvello / cat)\n", \
     sprintf("per page, %d pages (%d bytes), a process each, cat", n, bytes), pc * 1000 / n, po * 1000 / n, po / pc
@@ -130,6 +138,8 @@ awk -v n="$n" -v bytes="$bytes" -v pc="$pc" -v po="$po" -v pb="$pb" \
     "  processor time, Orvello.INI of one header line", cc * 1000 / n, cb * 1000 / n, cb / cc
   printf "%-58s %9.3f s  %9.3f s  %10.1fx  (links / Orvello)\n", \
     sprintf("slice10.html (%d bytes), links -dump", ssize), sl, so, sl / so
+  printf "%-58s %9.3f s  %9.3f s  %10.1fx  (links / Orvello)\n", \
+    "  the same, Orvello replacing the output of its run before", sl, sr, sl / sr
   printf "%-58s %7.0f MB/s %7.0f MB/s %9.0f%%   (of cat)\n", \
     sprintf("big.html (%d bytes), cat big.html > out", size), size / bc / 1e6, size / bo / 1e6, 100 * bc / bo
   printf "%-58s %9.1f MB %9.1f MB %+10.1f MB (Orvello - cat)\n", \
