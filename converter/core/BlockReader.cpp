@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/Threads.h"
+
 BlockReader::BlockReader(platform::InputFile& src, std::size_t blockSize, std::size_t extraSize,
                          std::size_t aheadSize)
     : src_(src), size_(blockSize), extraSize_(extraSize), aheadSize_(aheadSize) {
@@ -88,6 +90,12 @@ bool BlockReader::Next(const char*& data, std::size_t& count) {
     const bool wake = readerWaits_ && Free() >= WakeAt();
     lock.unlock();
     if (wake) changed_.notify_one();
+    // The reader has been at work on a processor of its own: from now on
+    // the system may put it anywhere.
+    if (placed_) {
+      placed_ = false;
+      platform::RunAnywhere(worker_);
+    }
   }
   if (r.error) {
     ended_ = true;
@@ -110,6 +118,8 @@ void BlockReader::StartReadingAhead() {
     // The first block, in buffers_[0], counts as read and handed out.
     read_ = taken_ = 1;
     worker_ = std::thread(&BlockReader::Work, this);
+    platform::StartAwayFromCaller(worker_);
+    placed_ = true;
   } catch (const std::exception&) {
     // No thread or no memory to be had: the reads are made as they are needed.
     for (std::size_t i = 1; i < kRing; ++i) {

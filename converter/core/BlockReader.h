@@ -116,6 +116,7 @@ class BlockReader {
   Result last_;                             // and what its read gave
   bool first_ = true;
   bool ended_ = false;
+  bool placed_ = false;  // the reader was started away from this thread's processor
 
   // Shared with the reading thread, under mutex_.
   std::thread worker_;

@@ -1,0 +1,10 @@
+#include "platform/Threads.h"
+
+namespace platform {
+
+// Windows gives each new thread an ideal processor of its own in turn and
+// starts it on an idle one: nothing to ask for.
+void StartAwayFromCaller(std::thread&) {}
+void RunAnywhere(std::thread&) {}
+
+}  // namespace platform
