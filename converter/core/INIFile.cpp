@@ -57,13 +57,16 @@ struct INIArray::SetAsideLines {
   std::mutex reading;
   std::atomic<bool> read{false};
 
-  // Made at the first lookup, under the lock: where the content of each line
-  // begins (its first byte after blanks), grouped by that byte upper-cased
-  // and in the order of the lines within a group (starts[groups[c]] up to
-  // starts[groups[c + 1]]); the longest line; the end of the last stretch.
+  // Made at the first lookup, under the lock: where the content of each of
+  // `listedLines` lines begins (its first byte after blanks), in the order
+  // of the lines, and that byte and the next upper-cased (heads[i], the
+  // first in the low byte, of starts[i]: looked through eight at a time for
+  // the lines that may name a key); the longest line; the end of the last
+  // stretch.
   bool listed = false;
-  std::vector<std::uint32_t> starts;
-  std::array<std::uint32_t, 257> groups{};
+  std::size_t listedLines = 0;
+  std::unique_ptr<std::uint32_t[]> starts;
+  std::unique_ptr<std::uint16_t[]> heads;
   std::size_t longestLine = 0;
   std::size_t dataEnd = 0;
 
@@ -72,6 +75,7 @@ struct INIArray::SetAsideLines {
   // without the lock; every list and answer lives as long as the table.
   struct Answer {
     std::string key;
+    std::uint64_t hash = 0;  // the key's HashName, told apart first
     bool found = false;
     std::unique_ptr<char[]> value;  // ValueRoom bytes at least
     std::size_t size = 0;
@@ -209,7 +213,8 @@ void INIArray::ReadSetAsideLocked(SetAsideLines& aside) const {
   // already touched. Should the index fail, the next look makes it.
   aside.block.reset();
   aside.lines = {};
-  aside.starts = {};
+  aside.starts.reset();
+  aside.heads.reset();
   self.Index();
   aside.read.store(true, std::memory_order_release);
 }
@@ -747,13 +752,22 @@ void ForEachCR(const char* p, const char* end, F f) {
 }
 
 // Where the content of each line of the stretches begins (its first byte
-// after blanks; lines of blanks alone have none), in the order of the lines,
-// and the length of the longest line.
-void ListLines(const char* block, const std::vector<INIArrayFiller::Stretch>& lines,
-               std::vector<std::uint32_t>& starts, std::size_t& longest) {
-  std::size_t bytes = 0;
-  for (const INIArrayFiller::Stretch& stretch : lines) bytes += stretch.end - stretch.begin;
-  starts.reserve(bytes / 8);  // a guess: entry lines are seldom shorter
+// after blanks; lines of blanks alone have none) and its first two bytes
+// upper-cased, in the order of the lines; their number, and the length of
+// the longest line.
+std::size_t ListLines(const char* block, const std::vector<INIArrayFiller::Stretch>& lines,
+                      std::unique_ptr<std::uint32_t[]>& starts, std::unique_ptr<std::uint16_t[]>& heads,
+                      std::size_t& longest) {
+  // A line with content has a byte and its CR: at most half the bytes, and
+  // one more in each stretch. Left uninitialised: what is not written costs
+  // no memory.
+  std::size_t most = 0;
+  for (const INIArrayFiller::Stretch& stretch : lines) most += (stretch.end - stretch.begin) / 2 + 1;
+  starts.reset(new std::uint32_t[most]);
+  heads.reset(new std::uint16_t[most]);
+  std::uint32_t* start = starts.get();
+  std::uint16_t* head = heads.get();
+  std::size_t n = 0;
   for (const INIArrayFiller::Stretch& stretch : lines) {
     const char* lineStart = block + stretch.begin;
     auto line = [&](const char* lineEnd) {
@@ -761,80 +775,102 @@ void ListLines(const char* block, const std::vector<INIArrayFiller::Stretch>& li
       // The LF of a CR LF is a blank of the next line here, which changes nothing.
       const char* s = lineStart;
       while (s < lineEnd && IsBlank(*s)) ++s;
-      if (s < lineEnd) starts.push_back(static_cast<std::uint32_t>(s - block));
+      if (s < lineEnd) {
+        start[n] = static_cast<std::uint32_t>(s - block);
+        // The second byte is the CR at the least.
+        head[n] = static_cast<std::uint16_t>(kUpperCase[static_cast<unsigned char>(s[0])] |
+                                             kUpperCase[static_cast<unsigned char>(s[1])] << 8);
+        ++n;
+      }
       lineStart = lineEnd + 1;
     };
     ForEachCR(lineStart, block + stretch.end, line);
     if (lineStart < block + stretch.end) line(block + stretch.end);
   }
+  return n;
 }
 
-// The first of the listed lines in [first, last) whose entry is named `key`
-// (upper-cased), read as the loader reads it: true and its value when there
-// is one. Every listed line ends before `dataEnd`, with its CR.
-bool FindListedLine(const char* block, const std::uint32_t* first, const std::uint32_t* last, std::size_t dataEnd,
-                    std::string_view key, std::string& value) {
-  for (; first != last; ++first) {
-    const std::uint32_t at = *first;
-    const char* begin = block + at;
-    if (at + key.size() < dataEnd) {
-      // Most lines are told apart by the byte after the key's length, which
-      // must end a name there (a blank, '=' or ';'), and by the key's bytes.
-      const unsigned char after = static_cast<unsigned char>(begin[key.size()]);
-      if (!(IsBlank(static_cast<char>(after)) || after == '=' || after == ';')) continue;
-      std::size_t same = std::min<std::size_t>(key.size(), 1);  // the group holds the first
-      while (same < key.size() && kUpperCase[static_cast<unsigned char>(begin[same])] == static_cast<unsigned char>(key[same])) ++same;
-      if (same != key.size()) continue;
-    }
-    const char* cr = static_cast<const char*>(std::memchr(begin, '\r', dataEnd - at));
-    const char* end = cr != nullptr ? cr : block + dataEnd;
-    // The name, as Line and Entry take it (`begin` is the line's first byte after blanks).
-    const char* content = begin;
-    LineContent(content, end);
-    const char* equals;
-    const char* nameEnd = NameEnd(content, end, equals);
-    if (static_cast<std::size_t>(nameEnd - begin) != key.size()) continue;
-    std::size_t i = 0;
-    while (i < key.size() && kUpperCase[static_cast<unsigned char>(begin[i])] == static_cast<unsigned char>(key[i])) ++i;
-    if (i != key.size()) continue;
-    // The entry as the loader makes it, from a copy of the line.
-    const std::size_t length = static_cast<std::size_t>((cr != nullptr ? cr : block + dataEnd) - begin);
-    std::string line(length + 2 + 128, '\0');
-    std::memcpy(line.data(), begin, length);
-    line[length] = '\r';
-    INIArray one;
-    ReadEntryLines(one, line.data(), line.data() + length + 1);
-    if (one.Count() != 1) continue;  // never so: the name was found as the reading finds it
-    value.assign((*one.begin()).Value);
-    return true;
+// Calls `f(i)` for each i < n with (heads[i] & mask) == wanted, in order,
+// until it returns true; true when it did.
+template <typename F>
+bool FirstWith(const std::uint16_t* heads, std::size_t n, std::uint16_t mask, std::uint16_t wanted, F f) {
+  std::size_t i = 0;
+#ifdef ORV_INI_SSE2
+  const __m128i m = _mm_set1_epi16(static_cast<short>(mask));
+  const __m128i w = _mm_set1_epi16(static_cast<short>(wanted));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(heads + i));
+    // Two bits for each head that matches: the lower one counts.
+    unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, m), w))) & 0x5555u;
+    for (; hits != 0; hits &= hits - 1)
+      if (f(i + static_cast<std::size_t>(std::countr_zero(hits)) / 2)) return true;
   }
+#endif
+  for (; i < n; ++i)
+    if ((heads[i] & mask) == wanted && f(i)) return true;
   return false;
+}
+
+// Whether the listed line whose content begins at `at` may name `key`
+// (upper-cased; its first byte matched already): told by the byte after the
+// key's length, which must end a name (a blank, '=' or ';'), and by the
+// key's bytes. Most lines that share a key's first bytes fail here.
+inline bool MayName(const char* block, std::uint32_t at, std::size_t dataEnd, std::string_view key) {
+  if (at + key.size() >= dataEnd) return true;  // the full reading tells
+  const char* begin = block + at;
+  const unsigned char after = static_cast<unsigned char>(begin[key.size()]);
+  if (!(IsBlank(static_cast<char>(after)) || after == '=' || after == ';')) return false;
+  std::size_t same = std::min<std::size_t>(key.size(), 1);
+  while (same < key.size() && kUpperCase[static_cast<unsigned char>(begin[same])] == static_cast<unsigned char>(key[same])) ++same;
+  return same == key.size();
+}
+
+// Whether the listed line whose content begins at `at` holds the entry
+// named `key` (upper-cased), read as the loader reads it: true and its value
+// when it does. Every listed line ends before `dataEnd`, with its CR.
+bool ListedLineNames(const char* block, std::uint32_t at, std::size_t dataEnd, std::string_view key,
+                     std::string& value) {
+  const char* begin = block + at;
+  const char* cr = static_cast<const char*>(std::memchr(begin, '\r', dataEnd - at));
+  const char* end = cr != nullptr ? cr : block + dataEnd;
+  // The name, as Line and Entry take it (`begin` is the line's first byte after blanks).
+  const char* content = begin;
+  LineContent(content, end);
+  const char* equals;
+  const char* nameEnd = NameEnd(content, end, equals);
+  if (static_cast<std::size_t>(nameEnd - begin) != key.size()) return false;
+  std::size_t i = 0;
+  while (i < key.size() && kUpperCase[static_cast<unsigned char>(begin[i])] == static_cast<unsigned char>(key[i])) ++i;
+  if (i != key.size()) return false;
+  // The entry as the loader makes it, from a copy of the line.
+  const std::size_t length = static_cast<std::size_t>((cr != nullptr ? cr : block + dataEnd) - begin);
+  std::string line(length + 2 + 128, '\0');
+  std::memcpy(line.data(), begin, length);
+  line[length] = '\r';
+  INIArray one;
+  ReadEntryLines(one, line.data(), line.data() + length + 1);
+  if (one.Count() != 1) return false;  // never so: the name was found as the reading finds it
+  value.assign((*one.begin()).Value);
+  return true;
 }
 
 }  // namespace
 
 void INIArray::SetAsideLines::List() {
   if (listed) return;
-  std::vector<std::uint32_t> inOrder;
-  ListLines(block.get(), lines, inOrder, longestLine);
+  listedLines = ListLines(block.get(), lines, starts, heads, longestLine);
   for (const Stretch& stretch : lines) dataEnd = std::max(dataEnd, stretch.end);
-  // Grouped by first byte, each group in file order.
-  std::array<std::uint32_t, 257> next{};
-  for (std::uint32_t at : inOrder) ++next[kUpperCase[static_cast<unsigned char>(block[at])] + 1];
-  for (std::size_t c = 1; c <= 256; ++c) next[c] += next[c - 1];
-  groups = next;
-  starts.resize(inOrder.size());
-  for (std::uint32_t at : inOrder) starts[next[kUpperCase[static_cast<unsigned char>(block[at])]]++] = at;
   listed = true;
 }
 
-INIArray::SetAsideAnswer INIArray::LookupSetAside(std::string_view upperKey, std::string_view& value) const {
+INIArray::SetAsideAnswer INIArray::LookupSetAside(std::string_view upperKey, std::uint64_t hash,
+                                                 std::string_view& value) const {
   SetAsideLines& aside = *setAside_;
   if (aside.read.load(std::memory_order_acquire)) return SetAsideAnswer::kAllRead;
   auto given = [&](const SetAsideLines::Answers* list, SetAsideAnswer& answer) {
     if (list == nullptr) return false;
     for (const SetAsideLines::Answer* a : *list) {
-      if (a->key != upperKey) continue;
+      if (a->hash != hash || a->key != upperKey) continue;
       if (a->found) value = std::string_view(a->value.get(), a->size);
       answer = a->found ? SetAsideAnswer::kFound : SetAsideAnswer::kNotFound;
       return true;
@@ -854,11 +890,19 @@ INIArray::SetAsideAnswer INIArray::LookupSetAside(std::string_view upperKey, std
   aside.List();
   auto a = std::make_unique<SetAsideLines::Answer>();
   a->key.assign(upperKey);
+  a->hash = hash;
   std::string found;
-  // The lines of a name begin with its first byte; those of the empty name with '='.
+  // The lines of a name begin with its first bytes; those of the empty name with '='.
   const unsigned char first = upperKey.empty() ? '=' : static_cast<unsigned char>(upperKey[0]);
-  a->found = FindListedLine(aside.block.get(), aside.starts.data() + aside.groups[first],
-                            aside.starts.data() + aside.groups[first + 1], aside.dataEnd, upperKey, found);
+  const bool two = upperKey.size() >= 2;
+  const std::uint16_t mask = two ? 0xFFFF : 0x00FF;
+  const std::uint16_t wanted = static_cast<std::uint16_t>(first | (two ? static_cast<unsigned char>(upperKey[1]) << 8 : 0));
+  const char* const block = aside.block.get();
+  a->found = FirstWith(aside.heads.get(), aside.listedLines, mask, wanted, [&](std::size_t i) {
+                         const std::uint32_t at = aside.starts[i];
+                         return MayName(block, at, aside.dataEnd, upperKey) &&
+                                ListedLineNames(block, at, aside.dataEnd, upperKey, found);
+                       });
   a->size = found.size();
   a->value.reset(new char[std::max(found.size(), ValueRoom)]());
   std::memcpy(a->value.get(), found.data(), found.size());

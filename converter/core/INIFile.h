@@ -171,7 +171,7 @@ class INIArray {
   [[gnu::always_inline]] bool LookupPadded(std::string_view upperKey, std::uint64_t hash,
                                            std::string_view& value) const {
     if (setAside_ != nullptr) [[unlikely]] {
-      const SetAsideAnswer answer = LookupSetAside(upperKey, value);
+      const SetAsideAnswer answer = LookupSetAside(upperKey, hash, value);
       if (answer != SetAsideAnswer::kAllRead) return answer == SetAsideAnswer::kFound;
     }
     if (upperKey.size() > maxNameLength_) return false;
@@ -246,7 +246,7 @@ class INIArray {
   enum class SetAsideAnswer { kFound, kNotFound, kAllRead };
   // A lookup while lines may be set aside: answered from them, or kAllRead
   // once they are read (then the records answer).
-  SetAsideAnswer LookupSetAside(std::string_view upperKey, std::string_view& value) const;
+  SetAsideAnswer LookupSetAside(std::string_view upperKey, std::uint64_t hash, std::string_view& value) const;
   // One record: the name's length, the name, the value's length, the value;
   // a length is written seven bits a byte, lowest first, the high bit set on
   // every byte but the last.

@@ -348,6 +348,45 @@ TEST_F(LoadINIFileTest, SymbolLinesSetAsideReadAsTheyStand) {
   EXPECT_EQ(tables_.Symbols.MaxNameLength(), 1u);
 }
 
+// The lines that may hold a name are picked by the name's first two bytes,
+// upper-cased, eight lines at a time: among many lines that share those bytes
+// or only the first (like the numeric names of the default file), each of a
+// few names finds what a reading of every line finds, while the lines stay
+// set aside.
+TEST_F(LoadINIFileTest, NamesFoundAmongLinesSharingTheirFirstBytes) {
+  std::string file = "[SYMBOLS]\r\n";
+  for (int i = 0; i < 40; ++i) file += "#" + std::to_string(8000 + i * 7) + "=" + std::to_string(i) + "\r\n";
+  file += "#x27=39\r\nxa=1\r\n  xB = 2\r\nXb=3\r\nx=4\r\nX=5\r\nx\t;6\r\n#8=8\r\n";
+  for (int i = 0; i < 20; ++i) file += "#80" + std::to_string(i) + "=1" + std::to_string(i) + "\r\n";
+  const std::vector<std::string> keys[] = {
+      {"#8133", "XB", "X", "#8", "#X27", "#8019", "XA", "#80"},
+      {"#", "", "#8273", "XC", "#800", "#8016", "XBX", "#8000"},
+  };
+  FaultFileSystem byteByByte(platform::RealFileSystem());
+  byteByByte.faults.shortReads = {1};
+  ASSERT_EQ(Load(file, byteByByte), "");
+  ASSERT_FALSE(tables_.Symbols.HasUnreadLines());
+  std::vector<std::vector<std::optional<std::string>>> expected;
+  for (const auto& names : keys) {
+    expected.emplace_back();
+    for (const std::string& key : names) {
+      const std::optional<std::string_view> found = tables_.Symbols.Find(key);
+      expected.back().push_back(found ? std::optional<std::string>(std::string(*found)) : std::nullopt);
+    }
+  }
+  EXPECT_EQ(expected[0][1], std::optional<std::string>("\x02"));  // "  xB = 2", before "Xb=3"
+  EXPECT_EQ(expected[0][2], std::optional<std::string>("\x04"));
+  for (std::size_t k = 0; k < std::size(keys); ++k) {
+    SetUp();
+    ASSERT_EQ(Load(file), "");
+    for (std::size_t i = 0; i < keys[k].size(); ++i) {
+      const std::optional<std::string_view> found = tables_.Symbols.Find(keys[k][i]);
+      EXPECT_EQ(found ? std::optional<std::string>(std::string(*found)) : std::nullopt, expected[k][i]) << keys[k][i];
+      EXPECT_TRUE(tables_.Symbols.HasUnreadLines()) << keys[k][i];
+    }
+  }
+}
+
 // Lines set aside in one block are read before the lines of the next, and
 // those read before a failure stay.
 TEST_F(LoadINIFileTest, SymbolLinesSetAsideKeepTheirPlaceAcrossBlocks) {
