@@ -11,8 +11,9 @@
 #   then every page of the corpus through xargs, as many processes at a time
 #   as there are processors (the README's "Converting many files"), and the
 #   peak memory of each on big.html.
-# The runs alternate round by round so that all of them see the same machine,
-# and the best round of each counts. Prints figures, asserts nothing.
+# The runs alternate round by round so that all of them see the same machine
+# (the per-page wall times take turns page by page), and the best round of
+# each counts. Prints figures, asserts nothing.
 #
 #   bash bench/compare.sh [ORVELLO] [CORPUS]
 #     ORVELLO  the executable, with its Orvello.INI beside it (default build/bin/Orvello)
@@ -64,13 +65,38 @@ seconds() { times_of "$@" | awk '{ print $1 }'; }
 cpu_seconds() { times_of "$@" | awk '{ print $2 + $3 }'; }
 min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 
-# Per page, wall and processor time. Each warms the page cache first.
+# Per page, wall time: the three take turns page by page, in an order that
+# turns from page to page, so that a change in the machine's pace (which
+# moves these figures by a tenth from one second to the next on a shared
+# host) meets all three alike. Microseconds, summed over the pages.
+interleaved() {
+  local c=0 o=0 b=0 t0 t1 i=0 k f
+  for f in "${pages[@]}"; do
+    for k in 0 1 2; do
+      t0=${EPOCHREALTIME//[!0-9]/}
+      case $(((i + k) % 3)) in
+        0) cat "$f" > "$out/page.txt"; t1=${EPOCHREALTIME//[!0-9]/}; c=$((c + t1 - t0)) ;;
+        1) "$orv" "$f" "$out/page.txt"; t1=${EPOCHREALTIME//[!0-9]/}; o=$((o + t1 - t0)) ;;
+        2) "$bare" "$f" "$out/page.txt"; t1=${EPOCHREALTIME//[!0-9]/}; b=$((b + t1 - t0)) ;;
+      esac
+    done
+    i=$((i + 1))
+  done
+  echo "$c $o $b"
+}
+
+# Per page, processor time (what the system counts for each loop's children).
+# Each warms the page cache first.
 run_cat; run_orv; run_bare
 pc=; po=; pb=; cc=; co=; cb=
 for ((r = 1; r <= rounds; r++)); do
-  read -r w u s < <(times_of run_cat); pc=$(min "$pc" "$w"); cc=$(min "$cc" "$(awk -v u="$u" -v s="$s" 'BEGIN { print u + s }')")
-  read -r w u s < <(times_of run_orv); po=$(min "$po" "$w"); co=$(min "$co" "$(awk -v u="$u" -v s="$s" 'BEGIN { print u + s }')")
-  read -r w u s < <(times_of run_bare); pb=$(min "$pb" "$w"); cb=$(min "$cb" "$(awk -v u="$u" -v s="$s" 'BEGIN { print u + s }')")
+  read -r c o b < <(interleaved)
+  pc=$(min "$pc" "$(awk -v t="$c" 'BEGIN { print t / 1e6 }')")
+  po=$(min "$po" "$(awk -v t="$o" 'BEGIN { print t / 1e6 }')")
+  pb=$(min "$pb" "$(awk -v t="$b" 'BEGIN { print t / 1e6 }')")
+  read -r w u s < <(times_of run_cat); cc=$(min "$cc" "$(awk -v u="$u" -v s="$s" 'BEGIN { print u + s }')")
+  read -r w u s < <(times_of run_orv); co=$(min "$co" "$(awk -v u="$u" -v s="$s" 'BEGIN { print u + s }')")
+  read -r w u s < <(times_of run_bare); cb=$(min "$cb" "$(awk -v u="$u" -v s="$s" 'BEGIN { print u + s }')")
 done
 
 # 10 MB against links.
