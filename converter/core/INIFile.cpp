@@ -90,8 +90,12 @@ struct INIArray::SetAsideLines {
 };
 
 namespace {
-// Names looked up one by one in the lines set aside; the next one reads them all.
-constexpr std::size_t kMostNamesAside = 8;
+// Names looked up one by one in the lines set aside; the next one reads them
+// all. Each costs a look through the listed lines' first bytes and, at every
+// later lookup, a comparison of hashes; reading all the lines costs as much
+// as some hundred names. Of the 1940 pages of the benchmark corpus, none asks
+// for more than 13 names, and 57 for more than 8.
+constexpr std::size_t kMostNamesAside = 16;
 }  // namespace
 
 INIArray::INIArray() = default;
@@ -768,13 +772,18 @@ std::size_t ListLines(const char* block, const std::vector<INIArrayFiller::Stret
   std::uint32_t* start = starts.get();
   std::uint16_t* head = heads.get();
   std::size_t n = 0;
+  std::size_t most_long = longest;  // a local: the stores below cannot change it
   for (const INIArrayFiller::Stretch& stretch : lines) {
     const char* lineStart = block + stretch.begin;
     auto line = [&](const char* lineEnd) {
-      if (static_cast<std::size_t>(lineEnd - lineStart) > longest) longest = static_cast<std::size_t>(lineEnd - lineStart);
-      // The LF of a CR LF is a blank of the next line here, which changes nothing.
-      const char* s = lineStart;
-      while (s < lineEnd && IsBlank(*s)) ++s;
+      const std::size_t length = static_cast<std::size_t>(lineEnd - lineStart);
+      most_long = length > most_long ? length : most_long;
+      // The LF of a CR LF is a blank of the next line here, which changes
+      // nothing. Most lines begin right there with their content.
+      const char* s = lineStart + (*lineStart == '\n');
+      if (s < lineEnd && IsBlank(*s)) [[unlikely]] {
+        while (s < lineEnd && IsBlank(*s)) ++s;
+      }
       if (s < lineEnd) {
         start[n] = static_cast<std::uint32_t>(s - block);
         // The second byte is the CR at the least.
@@ -787,6 +796,7 @@ std::size_t ListLines(const char* block, const std::vector<INIArrayFiller::Stret
     ForEachCR(lineStart, block + stretch.end, line);
     if (lineStart < block + stretch.end) line(block + stretch.end);
   }
+  longest = most_long;
   return n;
 }
 

@@ -681,7 +681,8 @@ TEST_F(EngineTest, EntitiesLookedUpInTheLinesSetAside) {
   const std::string longName(40, 'e');
   std::string ini = "[TAGS]\r\nP = 13, 10\r\n[SYMBOLS]\r\namp = 38\r\n" + longName + " = 65\r\n";
   std::string many, expected;
-  for (char c = 'a'; c <= 'l'; ++c) {
+  // More names than are looked up one by one: the last ones read all the lines.
+  for (char c = 'a'; c <= 'z'; ++c) {
     ini += std::string(1, c) + "x = " + std::to_string(c - 'a' + 66) + "\r\n";
     many += std::string("&") + c + "X;";
     expected += static_cast<char>(c - 'a' + 66);
