@@ -1,9 +1,18 @@
 // Where a helper thread runs.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <thread>
 
 namespace platform {
+
+// The processors a thread may run on, as StartAwayFromCaller found them for
+// its caller; opaque outside the platform layer.
+struct ThreadPlacement {
+  bool moved = false;
+  std::array<std::uint64_t, 16> processors{};
+};
 
 // Asks that `thread`, just started by the caller, begin on another processor
 // than the one the caller runs on. Linux queues a new thread on its maker's
@@ -11,12 +20,14 @@ namespace platform {
 // for milliseconds, until the system next balances its processors, although
 // others stand idle. Does nothing where the caller may use one processor
 // only, or where the system places a new thread on an idle processor by
-// itself (Windows). A thread that has already ended is left alone.
-void StartAwayFromCaller(std::thread& thread);
+// itself (Windows). The thread must not be able to end before this returns
+// (the caller holds a lock that the thread takes first, say): the system
+// names a thread that has ended as it names the caller.
+ThreadPlacement StartAwayFromCaller(std::thread& thread);
 
-// Lets `thread` run on every processor that the caller may use again: the
-// caller calls it once the thread has been seen at work, so that from then
-// on the system places it as it places any thread.
-void RunAnywhere(std::thread& thread);
+// Called by the thread so placed, once it runs: it may run on every
+// processor that its maker could use, and the system places it from then on
+// as it places any thread.
+void RunAnywhere(const ThreadPlacement& placement);
 
 }  // namespace platform

@@ -2,8 +2,6 @@
 
 #include <chrono>
 
-#include "platform/Threads.h"
-
 BlockReader::BlockReader(platform::InputFile& src, std::size_t blockSize, std::size_t extraSize,
                          std::size_t aheadSize)
     : src_(src), size_(blockSize), extraSize_(extraSize), aheadSize_(aheadSize) {
@@ -90,12 +88,6 @@ bool BlockReader::Next(const char*& data, std::size_t& count) {
     const bool wake = readerWaits_ && Free() >= WakeAt();
     lock.unlock();
     if (wake) changed_.notify_one();
-    // The reader has been at work on a processor of its own: from now on
-    // the system may put it anywhere.
-    if (placed_) {
-      placed_ = false;
-      platform::RunAnywhere(worker_);
-    }
   }
   if (r.error) {
     ended_ = true;
@@ -117,9 +109,11 @@ void BlockReader::StartReadingAhead() {
     if (prepare_ != nullptr) AllocateExtras(true);
     // The first block, in buffers_[0], counts as read and handed out.
     read_ = taken_ = 1;
+    // The reader's first step is to take the lock: it is placed before it
+    // can do anything, let alone end.
+    std::lock_guard<std::mutex> lock(mutex_);
     worker_ = std::thread(&BlockReader::Work, this);
-    platform::StartAwayFromCaller(worker_);
-    placed_ = true;
+    placement_ = platform::StartAwayFromCaller(worker_);
   } catch (const std::exception&) {
     // No thread or no memory to be had: the reads are made as they are needed.
     for (std::size_t i = 1; i < kRing; ++i) {
@@ -131,6 +125,8 @@ void BlockReader::StartReadingAhead() {
 
 void BlockReader::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
+  // On a processor of its own now; from here on the system may put it anywhere.
+  platform::RunAnywhere(placement_);
   for (;;) {
     if (Free() == 0) {
       readerWaits_ = true;

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/FileSystem.h"
+#include "platform/Threads.h"
 
 class BlockReader {
  public:
@@ -116,7 +117,6 @@ class BlockReader {
   Result last_;                             // and what its read gave
   bool first_ = true;
   bool ended_ = false;
-  bool placed_ = false;  // the reader was started away from this thread's processor
 
   // Shared with the reading thread, under mutex_.
   std::thread worker_;
@@ -128,6 +128,7 @@ class BlockReader {
   bool callerWaits_ = false;
   bool stop_ = false;
   Pace pace_;  // written by the reading thread alone
+  platform::ThreadPlacement placement_;  // where the reader was started
   PrepareFn prepare_ = nullptr;  // written by the caller under mutex_
   void* context_ = nullptr;      // likewise
   Result results_[kRing];
