@@ -55,14 +55,21 @@ run_cat() { for f in "${pages[@]}"; do cat "$f" > "$out/page.txt"; done; }
 run_orv() { for f in "${pages[@]}"; do "$orv" "$f" "$out/page.txt"; done; }
 run_bare() { for f in "${pages[@]}"; do "$bare" "$f" "$out/page.txt"; done; }
 
-# Wall seconds of a command (children included); cpu_seconds: user + system.
+# Wall, user and system seconds of a command (children included).
 times_of() {
   local TIMEFORMAT='%R %U %S' t
   t=$( { time "$@" > /dev/null 2>&1; } 2>&1 )
   echo "$t"
 }
-seconds() { times_of "$@" | awk '{ print $1 }'; }
-cpu_seconds() { times_of "$@" | awk '{ print $2 + $3 }'; }
+# Wall seconds to the microsecond (time's %R gives milliseconds: a tenth of
+# a run of slice10.html).
+seconds() {
+  local t0 t1
+  t0=${EPOCHREALTIME//[!0-9]/}
+  "$@" > /dev/null 2>&1
+  t1=${EPOCHREALTIME//[!0-9]/}
+  awk -v t="$((t1 - t0))" 'BEGIN { printf "%.6f\n", t / 1e6 }'
+}
 min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 
 # Per page, wall time: the three take turns page by page, in an order that
