@@ -3,8 +3,8 @@
 #include <chrono>
 
 BlockReader::BlockReader(platform::InputFile& src, std::size_t blockSize, std::size_t extraSize,
-                         std::size_t aheadSize)
-    : src_(src), size_(blockSize), extraSize_(extraSize), aheadSize_(aheadSize) {
+                         std::size_t aheadSize, std::uint64_t aheadFrom)
+    : src_(src), size_(blockSize), extraSize_(extraSize), aheadSize_(aheadSize), aheadFrom_(aheadFrom) {
   buffers_[0].reset(new char[size_ + kSlack]);
 }
 
@@ -71,8 +71,12 @@ bool BlockReader::Next(const char*& data, std::size_t& count) {
   std::size_t at = 0;
   if (!worker_.joinable()) {
     r = ReadInto(buffers_[0].get());
-    // A first block that fills the buffer: the file may be worth reading ahead.
-    if (first_ && !r.Last() && r.count == size_) StartReadingAhead();
+    // A first block that fills the buffer: the file may be worth reading
+    // ahead, unless the system tells a size too small for it.
+    if (first_ && !r.Last() && r.count == size_) {
+      const std::uint64_t size = aheadFrom_ > 0 ? src_.SizeHint() : 0;
+      if (size == 0 || size >= aheadFrom_) StartReadingAhead();
+    }
     first_ = false;
   } else {
     std::unique_lock<std::mutex> lock(mutex_);

@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -33,8 +34,12 @@ class BlockReader {
   // It must not raise.
   using PrepareFn = void (*)(void* context, const char* data, std::size_t count, void* extra, bool ahead);
 
+  // A source that fills its first block is read ahead when it may be
+  // (InputFile::MayReadAhead) and its size, where the system tells it, is
+  // at least `aheadFrom` bytes: a second thread and its buffers cost more
+  // than they give on a file of a few blocks.
   BlockReader(platform::InputFile& src, std::size_t blockSize, std::size_t extraSize = 0,
-              std::size_t aheadSize = 0);
+              std::size_t aheadSize = 0, std::uint64_t aheadFrom = 0);
   // Waits for a read under way to end; makes no further one.
   ~BlockReader();
   BlockReader(const BlockReader&) = delete;
@@ -111,6 +116,7 @@ class BlockReader {
   std::unique_ptr<char[]> buffers_[kRing];  // block k in buffers_[k % kRing]
   const std::size_t extraSize_;
   const std::size_t aheadSize_;
+  const std::uint64_t aheadFrom_;
   std::unique_ptr<char[]> extras_[kRing];   // the room kept with each buffer
   bool roomy_[kRing] = {};                  // which has the reading thread's room too
   std::size_t current_ = 0;                 // the buffer handed out last

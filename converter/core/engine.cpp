@@ -83,9 +83,9 @@ TConvertEngine::TConvertEngine(const Tables& tables, platform::InputFile& src, p
     : tables_(tables),
       dst_(dst),
 #ifdef ORV_SCAN_SSE2
-      reader_(src, BufferSize, kMarkBytes, BufferSize),
+      reader_(src, BufferSize, kMarkBytes, BufferSize, ReadAheadFrom),
 #else
-      reader_(src, BufferSize),
+      reader_(src, BufferSize, 0, 0, ReadAheadFrom),
 #endif
       outBuffer_(new char[BufferSize]),
       OutBuf(outBuffer_.get()) {}

@@ -41,6 +41,11 @@ inline constexpr std::array<std::string_view, 8> MarkupExtensions = {
 inline constexpr int BufferSize = 126976;  // 124 KiB
 // Pending output bytes at which the next byte first causes a write.
 inline constexpr int FlushLimit = BufferSize - 10;
+// A source is read, mapped and partly converted on a second thread only from
+// this size on (24 blocks, 3 MB), where the system tells the size: below it,
+// the thread's start, its buffers' first touch and the hand-overs cost more
+// than the second processor gives (a page of two blocks took a tenth longer).
+inline constexpr std::uint64_t ReadAheadFrom = 24 * static_cast<std::uint64_t>(BufferSize);
 
 // Converts the file `Source` into the file `Dest` and returns `Dest`. The
 // paths are used as passed; the caller makes sure `Dest` is not empty and is

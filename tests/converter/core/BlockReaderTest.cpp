@@ -24,8 +24,8 @@ Step Raise() { return {Step::kRaise, 0}; }
 // A file that answers its reads from a script, and records what it was asked.
 class ScriptedFile final : public platform::InputFile {
  public:
-  ScriptedFile(std::vector<Step> script, bool mayReadAhead)
-      : script_(std::move(script)), mayReadAhead_(mayReadAhead) {}
+  ScriptedFile(std::vector<Step> script, bool mayReadAhead, std::uint64_t sizeHint = 0)
+      : script_(std::move(script)), mayReadAhead_(mayReadAhead), sizeHint_(sizeHint) {}
   bool Read(char* buf, std::size_t size, std::size_t& count) override {
     asked.push_back(size);
     ++reads;
@@ -43,6 +43,7 @@ class ScriptedFile final : public platform::InputFile {
     return true;
   }
   bool MayReadAhead() override { return mayReadAhead_; }
+  std::uint64_t SizeHint() override { return sizeHint_; }
   bool Close() override { return true; }
 
   std::vector<std::size_t> asked;  // the size of each read asked for
@@ -52,6 +53,7 @@ class ScriptedFile final : public platform::InputFile {
  private:
   std::vector<Step> script_;
   bool mayReadAhead_;
+  std::uint64_t sizeHint_;
 };
 
 constexpr std::size_t kBlock = 1000;
@@ -108,6 +110,37 @@ TEST(BlockReader, ReadsAheadWithoutChangingWhatEitherSideSees) {
       EXPECT_EQ(file.asked, std::vector<std::size_t>(row.seen.size(), kBlock)) << where;
       EXPECT_EQ(file.readsPastScript, 0) << where;
     }
+  }
+}
+
+// A file is read ahead only from the size given on, where the system tells
+// its size; what the caller sees, and the reads made, stay the same.
+TEST(BlockReader, ReadAheadOnlyFromTheSizeGiven) {
+  const std::vector<Step> script(6, Bytes(kBlock));
+  struct SizeRow {
+    std::uint64_t sizeHint;
+    std::uint64_t aheadFrom;
+    bool readsAhead;
+  };
+  const SizeRow rows[] = {
+      {0, 0, true},                  // nothing asked
+      {6 * kBlock, 0, true},
+      {0, 10 * kBlock, true},        // no size told: as before
+      {6 * kBlock, 6 * kBlock, true},
+      {6 * kBlock, 6 * kBlock + 1, false},
+      {kBlock + 1, 10 * kBlock, false},
+  };
+  for (const SizeRow& row : rows) {
+    const std::string where = std::to_string(row.sizeHint) + " bytes, from " + std::to_string(row.aheadFrom);
+    ScriptedFile file(script, true, row.sizeHint);
+    {
+      BlockReader reader(file, kBlock, 0, 0, row.aheadFrom);
+      for (std::size_t k = 0; k < script.size(); ++k) EXPECT_EQ(Seen(reader, k), "1000") << where;
+      EXPECT_EQ(reader.ReadingAhead(), row.readsAhead) << where;
+      EXPECT_EQ(Seen(reader, script.size()), "0") << where;
+    }
+    EXPECT_EQ(file.asked, std::vector<std::size_t>(script.size() + 1, kBlock)) << where;
+    EXPECT_EQ(file.readsPastScript, 1) << where;  // the read that tells the end
   }
 }
 
