@@ -772,12 +772,12 @@ std::size_t ListLines(const char* block, const std::vector<INIArrayFiller::Stret
   std::uint32_t* start = starts.get();
   std::uint16_t* head = heads.get();
   std::size_t n = 0;
-  std::size_t most_long = longest;  // a local: the stores below cannot change it
+  std::size_t longestSoFar = longest;  // a local: the stores below cannot change it
   for (const INIArrayFiller::Stretch& stretch : lines) {
     const char* lineStart = block + stretch.begin;
     auto line = [&](const char* lineEnd) {
       const std::size_t length = static_cast<std::size_t>(lineEnd - lineStart);
-      most_long = length > most_long ? length : most_long;
+      longestSoFar = length > longestSoFar ? length : longestSoFar;
       // The LF of a CR LF is a blank of the next line here, which changes
       // nothing. Most lines begin right there with their content.
       const char* s = lineStart + (*lineStart == '\n');
@@ -796,7 +796,7 @@ std::size_t ListLines(const char* block, const std::vector<INIArrayFiller::Stret
     ForEachCR(lineStart, block + stretch.end, line);
     if (lineStart < block + stretch.end) line(block + stretch.end);
   }
-  longest = most_long;
+  longest = longestSoFar;
   return n;
 }
 
