@@ -90,6 +90,7 @@ void TConvertEngine::WriteText(std::string_view s) {
 }
 
 void TConvertEngine::Finish() {
+  if (state_.lines.on) lines_.End(state_.lines);
   if (OutCount == 0) return;  // nothing produced: not even the CR LF
   Flush();
   std::size_t written = 0;

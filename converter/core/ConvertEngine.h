@@ -5,6 +5,7 @@
 //   MarkupScan.cpp       the markup scan: text, tags, entities, comments
 //   SpecialElements.cpp  [SKIP] and [PRE] elements
 //   ConvertAhead.cpp     the block's map and the part converted ahead
+//   TextLines.cpp        with WHITESPACE, the output's lines between scan and writer
 #pragma once
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "converter/core/NameHash.h"
 #include "converter/core/Rules.h"
 #include "converter/core/ScanBytes.h"
+#include "converter/core/TextLines.h"
 #include "converter/core/engine.h"
 #include "platform/FileSystem.h"
 
@@ -37,10 +39,13 @@
 // ahead starts from a fresh ScanState. A new state therefore needs only that
 // its member's default value is its value when nothing is open; AtRest and
 // the start compare and copy the whole struct. Add it to the table of states
-// in tests/converter/core/EngineAheadTest.cpp too, with a source that leaves
+// in tests/converter/core/EngineTest.cpp too, with a source that leaves
 // it open: the test fails until every member is in that table.
 struct ScanState {
   std::uint64_t preDepth = 0;  // [PRE] elements open
+  // The output's line with WHITESPACE: what waits to be written depends on
+  // all that came before, so with that rule the scan is never at rest.
+  LineState lines;
 
   bool operator==(const ScanState&) const = default;
   bool AtRest() const { return *this == ScanState{}; }
@@ -100,6 +105,37 @@ class TConvertEngine final : private BlockPreparer<BlockRoom> {
   }
   // Byte for byte what WriteByte would do, a run at a time.
   void WriteRun(const char* p, std::size_t n);
+  // What the markup scan writes: bytes of its text, a table's value, the
+  // bytes of a line break in [PRE]. Written as they are, or with WHITESPACE
+  // handed to the output's lines (text in a [PRE] element as [PRE] bytes).
+  void PutText(const char* p, std::size_t n) {
+    if (!state_.lines.on)
+      WriteRun(p, n);
+    else if (state_.preDepth > 0)
+      lines_.Pre(state_.lines, p, n);
+    else
+      lines_.Text(state_.lines, p, n);
+  }
+  void PutTextByte(unsigned char b) {
+    if (!state_.lines.on) {
+      WriteByte(b);
+      return;
+    }
+    const char c = static_cast<char>(b);
+    PutText(&c, 1);
+  }
+  void PutValue(std::string_view s) {
+    if (!state_.lines.on)
+      WriteValue(s);
+    else
+      lines_.Value(state_.lines, s);
+  }
+  void PutPreBreak() {
+    if (!state_.lines.on)
+      WriteValue(preBreak_);
+    else
+      lines_.Pre(state_.lines, preBreak_.data(), preBreak_.size());
+  }
   // Writes the pending bytes and empties the buffer; raises "Can't write
   // destination file!". The engine that converts ahead writes nothing: its
   // room is full, it takes no more bytes (false), and ends at the next
@@ -223,6 +259,14 @@ class TConvertEngine final : private BlockPreparer<BlockRoom> {
 
   // The markup scan.
   ScanState state_;
+  // The output's lines with WHITESPACE; they write through WriteRun.
+  struct LinesOut final : TextLines::Sink {
+    explicit LinesOut(TConvertEngine& e) : engine(e) {}
+    void Put(const char* p, std::size_t n) override { engine.WriteRun(p, n); }
+    TConvertEngine& engine;
+  };
+  LinesOut linesOut_{*this};
+  TextLines lines_{linesOut_, rules_};
   const BlockMap* map_ = nullptr;  // the map of the block in hand
   std::size_t tagKeep_ = 0;
   std::size_t symbolKeep_ = 0;  // 0 until the first entity

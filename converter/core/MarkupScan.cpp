@@ -101,6 +101,7 @@ void TConvertEngine::PrepareMarkup() {
              1;
   name_.assign(tagKeep_ + 16, '\0');
   rules_ = RulesOf(tables_.RuleEntries);
+  state_.lines.on = rules_.whitespace;
   PrepareSpecialTags();
 }
 
@@ -108,8 +109,10 @@ void TConvertEngine::ConvertMarkup() {
   PrepareMarkup();
   // A file long enough to be read ahead is converted ahead too. Nothing
   // changes the tables once two threads look at them: the lines the loader
-  // set aside are read first.
-  if (reader_.ReadingAhead()) {
+  // set aside are read first. With WHITESPACE the scan is never at rest,
+  // where what was converted ahead could be taken: the reading thread only
+  // reads and maps.
+  if (reader_.ReadingAhead() && !state_.lines.on) {
     tables_.Symbols.Count();  // reads the lines set aside
     try {
       ahead_.reset(new TConvertEngine(tables_, AheadOnly{}));
@@ -220,6 +223,10 @@ int TConvertEngine::CopyText() {
   const int stop = NextMarked(map_->stops, InPos, InCount);
   const char* p = InBuf + InPos;
   int n = stop - InPos;
+  if (state_.lines.on) {
+    lines_.Text(state_.lines, p, static_cast<std::size_t>(n));
+    n = 0;
+  }
   // In pieces up to the flush limit, each with room for what the copy may
   // store past it (the buffer's slack).
   while (n > 0) {
@@ -248,15 +255,18 @@ int TConvertEngine::CopyPreText() {
   static constexpr scan::ByteSet kStops = scan::SetOf(scan::kPreTextStops);
   if (end - p < 16)
     while (p < end && !kStops[static_cast<unsigned char>(*p)]) ++p;
-  WriteRun(from, static_cast<std::size_t>(p - from));
+  PutText(from, static_cast<std::size_t>(p - from));
   InPos = static_cast<int>(p - InBuf);
   return p < end ? static_cast<unsigned char>(*p) : -1;
 }
 
 bool TConvertEngine::Step(unsigned char c) {
   switch (c) {
-    case 26:
-      WriteByte(13);
+    case 26:  // a CR, as a table's value would write it
+      if (state_.lines.on)
+        lines_.Value(state_.lines, "\r");
+      else
+        WriteByte(13);
       return true;
     case '<':
       return Tag();
@@ -272,11 +282,11 @@ bool TConvertEngine::Tag() {
   if (b < 0) return false;
   switch (scan::ReadAfterLt(static_cast<unsigned char>(b))) {
     case scan::AfterLt::kAnotherLt:  // left for the loop to read again
-      WriteByte('<');
+      PutTextByte('<');
       return true;
     case scan::AfterLt::kLiteral:
-      WriteByte('<');
-      WriteByte(static_cast<unsigned char>(b));
+      PutTextByte('<');
+      PutTextByte(static_cast<unsigned char>(b));
       ++InPos;
       return true;
     case scan::AfterLt::kName:
@@ -296,7 +306,7 @@ bool TConvertEngine::TagNamed(std::size_t length, int terminator) {
     if (length <= tagKeep_) {
       hash = NameHash(length);
       std::string_view value;
-      if (tables_.Tags.LookupPadded(Name(length), hash, value)) WriteValue(value);
+      if (tables_.Tags.LookupPadded(Name(length), hash, value)) PutValue(value);
       special = MayBeSpecial(hash);
     }
     if (terminator != '>' && !SkipPastClose()) return false;
@@ -338,9 +348,9 @@ bool TConvertEngine::Entity() {
   if (length <= symbolKeep_) {
     std::string_view value;
     if (tables_.Symbols.LookupPadded(std::string_view(name_.data(), length), NameHash(length), value))
-      WriteValue(value);
+      PutValue(value);
   }
-  if (terminator != ';') WriteByte(static_cast<unsigned char>(terminator));
+  if (terminator != ';') PutTextByte(static_cast<unsigned char>(terminator));
   return true;
 }
 

@@ -36,7 +36,7 @@ bool TConvertEngine::Reference() {
     return NumericReference();
   }
   if (c < 0 || !kNameBytes[c]) {  // no reference: the '&' is text
-    WriteByte('&');
+    PutTextByte('&');
     return c >= 0;
   }
   std::size_t length = 0;
@@ -84,14 +84,14 @@ int TConvertEngine::CollectReference(const scan::ByteSet& set, std::size_t& leng
     ++InPos;
     if (value != nullptr) *value = std::min(*value * base + DigitValue(c), kTooLarge);
     if (spilled) {
-      WriteByte(static_cast<unsigned char>(c));
+      PutTextByte(static_cast<unsigned char>(c));
     } else if (length < refKeep_) {
       name_[length] = static_cast<char>(kUpperCase[c]);
       ref_[length] = static_cast<char>(c);
     } else if (asItStands && length == refKeep_) {
       // Longer than any listed name: it is written as it stands, as it comes.
       WriteAsItStands(length, false);
-      WriteByte(static_cast<unsigned char>(c));
+      PutTextByte(static_cast<unsigned char>(c));
       spilled = true;
     }
     ++length;
@@ -105,10 +105,10 @@ bool TConvertEngine::EndReference(std::size_t length, bool spilled, Unlisted unl
   if (semicolon) ++InPos;
   std::string_view value;
   if (spilled) {
-    if (semicolon) WriteByte(';');
+    if (semicolon) PutTextByte(';');
   } else if (length <= symbolKeep_ &&
              tables_.Symbols.LookupPadded(std::string_view(name_.data(), length), NameHash(length), value)) {
-    WriteValue(value);
+    PutValue(value);
   } else {
     unlisted(semicolon);
   }
@@ -116,9 +116,9 @@ bool TConvertEngine::EndReference(std::size_t length, bool spilled, Unlisted unl
 }
 
 void TConvertEngine::WriteAsItStands(std::size_t length, bool semicolon) {
-  WriteByte('&');
-  WriteRun(ref_.data(), std::min(length, refKeep_));
-  if (semicolon) WriteByte(';');
+  PutTextByte('&');
+  PutText(ref_.data(), std::min(length, refKeep_));
+  if (semicolon) PutTextByte(';');
 }
 
 void TConvertEngine::WriteCodePoint(std::uint32_t value) {
@@ -141,5 +141,5 @@ void TConvertEngine::WriteCodePoint(std::uint32_t value) {
     bytes[n++] = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
     bytes[n++] = static_cast<char>(0x80 | (value & 0x3F));
   }
-  WriteRun(bytes, n);
+  PutText(bytes, n);
 }

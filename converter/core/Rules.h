@@ -24,20 +24,39 @@ struct Rules {
   // list writes its character as UTF-8 (0, surrogates and values past
   // U+10FFFF as U+FFFD; 0x80-0x9F as the windows-1252 characters).
   bool numeric = false;
+  // WHITESPACE: a run of the text's blanks, tabs and line breaks writes one
+  // blank, none at the start of an output line and none at its end; the
+  // bytes of the tables' values and [PRE] text stay as they are; at most
+  // `emptyLines` empty lines in a row, none at the start of the output or
+  // before its end (TextLines.h).
+  bool whitespace = false;
+  // EMPTYLINES: with WHITESPACE, the most empty lines in a row: the value's
+  // first byte (EMPTYLINES = 1); one without the entry.
+  unsigned char emptyLines = 1;
+  // BULLETS: with WHITESPACE, the bytes that end a value at the start of a
+  // line (a list item's bullet, a definition's indent) stand on the line of
+  // the words that follow, also when a paragraph or a division opens the
+  // item; a nested list still starts its own line.
+  bool bullets = false;
 
   bool operator==(const Rules&) const = default;
 };
 
-// The rules' names, as [RULES] spells them (upper case), and where each is kept.
+// The rules' names, as [RULES] spells them (upper case), and where each is
+// kept: a rule switched on or off, or a number.
 struct RuleName {
   std::string_view name;
-  bool Rules::*rule;
+  bool Rules::*rule = nullptr;
+  unsigned char Rules::*number = nullptr;
 };
-inline constexpr std::array<RuleName, 4> kRuleNames = {{
+inline constexpr std::array<RuleName, 7> kRuleNames = {{
     {"COMMENTS", &Rules::comments},
     {"QUOTES", &Rules::quotes},
     {"REFERENCES", &Rules::references},
     {"NUMERIC", &Rules::numeric},
+    {"WHITESPACE", &Rules::whitespace},
+    {"EMPTYLINES", nullptr, &Rules::emptyLines},
+    {"BULLETS", &Rules::bullets},
 }};
 
 // Whether `name` (upper-cased) is a rule's name.
@@ -48,12 +67,15 @@ inline bool IsRuleName(std::string_view name) {
 }
 
 // The rules that the entries of [RULES] switch on: a rule is on when its
-// first entry's first byte is not 0.
+// first entry's first byte is not 0; a number is its first entry's first
+// byte (an entry without bytes leaves its default).
 inline Rules RulesOf(const INIArray& table) {
   Rules rules;
   for (const RuleName& r : kRuleNames) {
     const std::optional<std::string_view> value = table.Find(r.name);
-    rules.*r.rule = value && !value->empty() && (*value)[0] != '\0';
+    const bool given = value && !value->empty();
+    if (r.rule != nullptr) rules.*r.rule = given && (*value)[0] != '\0';
+    if (r.number != nullptr && given) rules.*r.number = static_cast<unsigned char>((*value)[0]);
   }
   return rules;
 }

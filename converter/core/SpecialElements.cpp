@@ -122,7 +122,7 @@ bool TConvertEngine::DropLineBreak() {
 }
 
 bool TConvertEngine::LineBreakInPre(unsigned char c) {
-  WriteValue(preBreak_);
+  PutPreBreak();
   if (c != '\r') return true;
   const int b = PeekByte();
   if (b == '\n') ++InPos;

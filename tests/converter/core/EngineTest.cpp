@@ -348,6 +348,9 @@ const std::vector<OpenState>& States() {
   static const std::vector<OpenState> states = {
       {"preDepth", sizeof(ScanState::preDepth), {"<pre>", "<PRE class=x>\r\n", "<xmp>"},
        {"</pre>", "</pre\t>", "</pre/>", "</xmp>"}},
+      // With WHITESPACE and BULLETS: a blank, line breaks, a bullet waiting.
+      {"lines", sizeof(ScanState::lines), {"<li>", "<li><p>", "<dd> ", "<br><br><br>", " \r\n\t ", "<hr>"},
+       {"word", "<ul><li>", "<pre>x</pre>"}},
   };
   return states;
 }
@@ -364,7 +367,9 @@ TEST(ScanState, EveryMemberIsInTheTableOfStates) {
 // '<' with nothing open. Every state of the scanner, elements, comments and
 // tags that are open there, or that run over the end of a block, are all in
 // this source, which has every construct open and close at random places.
-TEST_F(SkipPreTest, ConvertingAheadChangesNothing) {
+// With the rules of the output's lines the scan is never at rest: nothing
+// converted ahead is taken (`takesAhead` false), and the output is the same.
+void ConvertingAheadChangesNothing(Tables& tables_, TempDir& dir_, bool takesAhead) {
   // Pieces that open an element or a comment come less often than those that
   // close one, so that the scan is often at a place with nothing open.
   std::vector<std::string> opens = {"<script>", "<style>", "<a</a>", "<!--", "<!" + std::string(20, '-')};
@@ -422,7 +427,9 @@ TEST_F(SkipPreTest, ConvertingAheadChangesNothing) {
     faults.shortReads = pattern;
     std::size_t ahead = 0;
     EXPECT_EQ(convert(faults, ahead), expected) << "reads of " << pattern.size();
-    if (pattern.size() == 1) {
+    if (!takesAhead) {
+      EXPECT_EQ(ahead, 0u);
+    } else if (pattern.size() == 1) {
       EXPECT_GT(ahead, 0u);
     }
   }
@@ -439,8 +446,24 @@ TEST_F(SkipPreTest, ConvertingAheadChangesNothing) {
   Faults faults;
   std::size_t ahead = 0;
   EXPECT_EQ(convert(faults, ahead), grown);
+  if (!takesAhead) {
+    EXPECT_EQ(ahead, 0u);
+    return;
+  }
   EXPECT_GT(ahead, 0u);
   EXPECT_LT(ahead, grows.size() / 2);  // a room holds the text of a third of a block
+}
+
+TEST_F(SkipPreTest, ConvertingAheadChangesNothing) { ConvertingAheadChangesNothing(tables_, dir_, true); }
+
+TEST_F(SkipPreTest, ConvertingAheadChangesNothingWithTheLinesRules) {
+  for (const char* name : {"WHITESPACE", "BULLETS", "COMMENTS", "QUOTES", "REFERENCES", "NUMERIC"})
+    tables_.RuleEntries.Add({name, "\x01"});
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"P", "\r\n"}, {"/P", "\r\n"}, {"UL", "\r\n"}, {"LI", "\r\n  * "}, {"DD", "\r\n    "},
+           {"HR", "\r\n----\r\n"}})
+    tables_.Tags.Add({name, value});
+  ConvertingAheadChangesNothing(tables_, dir_, false);
 }
 
 // Without the sections the same sources convert as any tag does.

@@ -20,10 +20,16 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 
 struct RuleCase {
-  const char* rules;  // the names switched on, separated by blanks
+  const char* rules;  // the names switched on, separated by blanks; NAME=N gives byte N
   std::string source;
   std::string text;   // what the scan writes, before the final CR LF
 };
+
+std::string Repeat(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
 
 const std::vector<RuleCase>& Cases() {
   static const std::vector<RuleCase> cases = {
@@ -77,6 +83,69 @@ const std::vector<RuleCase>& Cases() {
        "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"REFERENCES NUMERIC", "&#x80;&#x81;&#150;", "\xE2\x82\xAC\xC2\x81\xE2\x80\x93"},
       {"REFERENCES NUMERIC", "&#000000000000000000000065;", "A"},
+      // Without WHITESPACE the text's blanks and line breaks are as ever.
+      {"", "a  b\r\n\tc<br>", "a  b   c\r\n"},
+      {"", "<li><p>item</p>", "\r\n  * \r\nitem\r\n"},
+      // WHITESPACE: runs of blanks mid-line, at the start and end of lines.
+      {"WHITESPACE", "as the    application\t\tfile \r\n format", "as the application file format"},
+      {"WHITESPACE", " \r\n\t lead and trail \t\r\n ", "lead and trail"},
+      {"WHITESPACE", "a   <br>   b  <br>  c", "a\r\nb\r\nc"},
+      {"WHITESPACE", "a <b> x <b>y", "a {b} x {b}y"},
+      {"WHITESPACE", "a<b>x", "a{b}x"},
+      {"WHITESPACE", "a < b &amp;  c &t;", "a < b & c {T}"},
+      {"WHITESPACE", "a\x1a b", "a\r b"},
+      // Lines of blanks, runs of empty lines: one empty line at most, none
+      // at the start or the end.
+      {"WHITESPACE", "<p>a</p>\n   \n\t\n<p>b</p>", "a\r\n\r\nb"},
+      {"WHITESPACE", "a<br><br><br><br><br>b", "a\r\n\r\nb"},
+      {"WHITESPACE", "a<br> <br> \n <br>\t<br>b", "a\r\n\r\nb"},
+      {"WHITESPACE", "<br><br> <p> a</p><br><br> ", "a"},
+      {"WHITESPACE", "<br> \n <p></p>", ""},
+      {"WHITESPACE EMPTYLINES=0", "a<br><br><br>b", "a\r\nb"},
+      {"WHITESPACE EMPTYLINES=2", "a<br><br><br><br><br>b", "a\r\n\r\n\r\nb"},
+      {"WHITESPACE EMPTYLINES=2", "a<br><br>b", "a\r\n\r\nb"},
+      // A table's bytes stay as they are: its blanks at the start or the
+      // end of a line, a tab a text blank runs into.
+      {"WHITESPACE", "a<dd>", "a\r\n    "},
+      {"WHITESPACE", "<tr><td> a <td> b ", "\ta\tb"},
+      {"WHITESPACE", "x<li> item", "x\r\n  * item"},
+      {"WHITESPACE", "<li><p>item</p>", "  * \r\nitem"},
+      // [PRE] text keeps its blanks and its lines.
+      {"WHITESPACE", "<pre>  a  \n\n\n  b  </pre> c  d", "  a  \r\n\r\n\r\n  b  \r\nc d"},
+      {"WHITESPACE", "x <pre>\n\ty &amp; z \n</pre>", "x\r\n\ty & z \r\n"},
+      {"WHITESPACE", "x <pre>&amp;</pre>", "x\r\n&"},
+      {"WHITESPACE REFERENCES NUMERIC", "a&#32;&#32;b<pre>&#32;&#32;</pre>", "a b\r\n  "},
+      // BULLETS (with WHITESPACE): a bullet or an indent on the line of the
+      // item's first words, past a paragraph or a division that opens it.
+      {"WHITESPACE BULLETS", "a<ul><li><p>item</p></li><li><div>two</div></ul>b",
+       "a\r\n\r\n  * item\r\n\r\n  * two\r\n\r\nb"},
+      {"WHITESPACE", "a<ul><li><p>item</p></li><li><div>two</div></ul>b",
+       "a\r\n\r\n  * \r\nitem\r\n\r\n  * \r\ntwo\r\n\r\nb"},
+      {"WHITESPACE BULLETS", "<dl><dt>term<dd><p>definition</p></dl>", "term\r\n    definition"},
+      {"WHITESPACE BULLETS", "<li> \n <p> \n item", "  * item"},
+      {"WHITESPACE BULLETS", "<li><br><br>item", "  * item"},
+      {"WHITESPACE BULLETS", "<li><b>x", "  * {b}x"},
+      {"WHITESPACE BULLETS", "<li><p><b> x", "  * {b} x"},
+      {"WHITESPACE BULLETS", "<b> <b>x", "{b} {b}x"},
+      {"WHITESPACE BULLETS", "<tr><td>a<td>b<tr><td><p>c", "\ta\tb\r\n\tc"},
+      // A nested list, or an item with nothing in it, keeps its own line.
+      {"WHITESPACE BULLETS", "<li>a<ul><li>b</ul>", "  * a\r\n\r\n  * b"},
+      {"WHITESPACE BULLETS", "<li><ul><li>b</ul>", "  * \r\n\r\n  * b"},
+      {"WHITESPACE BULLETS", "<li><li>b", "  * \r\n  * b"},
+      {"WHITESPACE BULLETS", "a<li>", "a\r\n  * "},
+      {"WHITESPACE BULLETS", "a<li><br><br>", "a\r\n  * "},
+      // A line of a table's bytes that ends a block is joined to nothing.
+      {"WHITESPACE BULLETS", "a<hr>b", "a\r\n----\r\nb"},
+      {"WHITESPACE BULLETS", "<li><hr>text", "  * \r\n----\r\ntext"},
+      {"WHITESPACE BULLETS", "<h1>Title</h1><p>x", "Title\r\n\r\nx"},
+      {"WHITESPACE BULLETS", "<li><h1>Title</h1>", "  * Title"},
+      // What is held back is bounded: a value longer than a prefix is
+      // written as it comes, and so is a prefix that would grow past it.
+      {"WHITESPACE BULLETS", "a<long><p>b", "a\r\n" + std::string(40, 'L') + "\r\nb"},
+      {"WHITESPACE BULLETS", "<li>" + Repeat("<b>", 20) + "<p>x", "  * " + Repeat("{b}", 20) + "\r\nx"},
+      {"WHITESPACE BULLETS", "<li>" + Repeat("<b>", 10) + "<p>x", "  * " + Repeat("{b}", 10) + "x"},
+      // BULLETS alone changes nothing.
+      {"BULLETS", "<li><p>item</p>", "\r\n  * \r\nitem\r\n"},
   };
   return cases;
 }
@@ -90,17 +159,31 @@ class RulesTest : public ::testing::Test {
     base_.Symbols.Add({"AMP", "&"});
     base_.Symbols.Add({"T", "{T}"});
     base_.Symbols.Add({"#39", "'"});
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"P", "\r\n"}, {"/P", "\r\n"}, {"DIV", "\r\n"}, {"/DIV", "\r\n"}, {"UL", "\r\n"},
+             {"/UL", "\r\n"}, {"LI", "\r\n  * "}, {"DT", "\r\n"}, {"DD", "\r\n    "}, {"TR", "\r\n"},
+             {"TD", "\t"}, {"HR", "\r\n----\r\n"}, {"H1", "\r\n\r\n"}, {"/H1", "\r\n"},
+             {"PRE", "\r\n"}, {"/PRE", "\r\n"}, {"LONG", "\r\n" + std::string(40, 'L')}})
+      base_.Tags.Add({name, value});
+    base_.PreTags.Add({"PRE", "\r\n"});
   }
 
   std::string Convert(const RuleCase& c, const std::vector<std::size_t>& reads) {
     Tables tables;
     for (const auto& item : base_.Tags) tables.Tags.Add(item.Name, item.Value);
     for (const auto& item : base_.Symbols) tables.Symbols.Add(item.Name, item.Value);
+    for (const auto& item : base_.PreTags) tables.PreTags.Add(item.Name, item.Value);
     std::string names = c.rules;
     for (std::size_t at = 0; at < names.size();) {
       std::size_t end = names.find(' ', at);
       if (end == std::string::npos) end = names.size();
-      tables.RuleEntries.Add(names.substr(at, end - at), "\x01");
+      const std::string entry = names.substr(at, end - at);
+      const std::size_t equals = entry.find('=');
+      if (equals == std::string::npos)
+        tables.RuleEntries.Add(entry, "\x01");
+      else
+        tables.RuleEntries.Add(entry.substr(0, equals),
+                               std::string(1, static_cast<char>(std::stoi(entry.substr(equals + 1)))));
       at = end + 1;
     }
     FaultFileSystem fs(platform::RealFileSystem());
@@ -137,7 +220,11 @@ TEST(Rules, AnEntryOfZeroLeavesARuleOff) {
   EXPECT_FALSE(rules.comments);
   EXPECT_TRUE(rules.quotes);
   EXPECT_FALSE(rules.references);
+  EXPECT_EQ(rules.emptyLines, 1);  // without the entry
+  entries.Add("EMPTYLINES", std::string(1, '\0'));
+  EXPECT_EQ(RulesOf(entries).emptyLines, 0);
   EXPECT_TRUE(IsRuleName("NUMERIC"));
+  EXPECT_TRUE(IsRuleName("EMPTYLINES"));
   EXPECT_FALSE(IsRuleName("NUMBERS"));
 }
 

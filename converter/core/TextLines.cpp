@@ -1,0 +1,183 @@
+#include "converter/core/TextLines.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "converter/core/ByteVector.h"
+#include "converter/core/ScanBytes.h"
+
+namespace {
+
+// The text's blanks: what a run of collapses into one.
+constexpr scan::Bytes<4> kTextBlanks = {32, 9, 10, 13};
+constexpr scan::ByteSet kIsTextBlank = scan::SetOf(kTextBlanks);
+
+// What a blank of the text after them adds nothing to: a blank or a tab.
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The first byte from `p` on that is (`blank`) or is not one of the text's
+// blanks, or `end`.
+const char* Find(const char* p, const char* end, bool blank) {
+  const unsigned flip = blank ? 0u : 0xFFFFu;
+  for (; end - p >= 16; p += 16) {
+    const unsigned hits = (bytes16::Bits(bytes16::EqAny(bytes16::Load(p), kTextBlanks)) ^ flip) & 0xFFFFu;
+    if (hits != 0) return p + std::countr_zero(hits);
+  }
+  while (p < end && kIsTextBlank[static_cast<unsigned char>(*p)] != blank) ++p;
+  return p;
+}
+
+constexpr std::uint16_t kBreakBound = 0xFFFF;
+
+}  // namespace
+
+void TextLines::PutBreaks(const LineState& s, std::size_t count) {
+  static constexpr char kBreaks[] = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+  while (count > 0) {
+    const std::size_t k = std::min<std::size_t>(count, 8);
+    if (s.crlf)
+      out_.Put(kBreaks, 2 * k);
+    else
+      for (std::size_t i = 0; i < k; ++i) out_.Put("\n", 1);
+    count -= k;
+  }
+}
+
+void TextLines::Emit(LineState& s, const char* p, std::size_t n) {
+  if (!s.content) {
+    // The first bytes of a line: the breaks before them, as many as EMPTYLINES
+    // allows, and the prefix that waited for them.
+    if (s.started) PutBreaks(s, std::min<std::size_t>(s.breaks, std::size_t{rules_.emptyLines} + 1));
+    s.breaks = 0;
+    s.started = true;
+    s.content = true;
+    s.endsInBlank = false;
+    if (s.prefixLength > 0) {
+      out_.Put(s.prefix, s.prefixLength);
+      s.endsInBlank = IsBlank(s.prefix[s.prefixLength - 1]);
+      s.prefixLength = 0;
+      s.deferred = 0;
+    }
+  }
+  if (s.blank && !s.endsInBlank && !IsBlank(p[0])) out_.Put(" ", 1);
+  s.blank = false;
+  out_.Put(p, n);
+  s.endsInBlank = IsBlank(p[n - 1]);
+}
+
+void TextLines::Text(LineState& s, const char* p, std::size_t n) {
+  const char* const end = p + n;
+  while (p < end) {
+    const char* const word = Find(p, end, false);
+    if (word > p) {
+      // A blank of the text waits for a byte on the same line: after bytes
+      // written, or after a prefix with no line break between.
+      if (s.content || (s.prefixLength > 0 && s.deferred == 0)) s.blank = true;
+      p = word;
+      if (p == end) break;
+    }
+    const char* const after = Find(p, end, true);
+    Emit(s, p, static_cast<std::size_t>(after - p));
+    p = after;
+  }
+}
+
+void TextLines::Break(LineState& s, bool crlf) {
+  s.blank = false;  // none at the end of a line
+  if (s.content) {
+    s.content = false;
+    s.breaks = 1;
+  } else if (s.prefixLength > 0) {
+    s.deferred = std::min<std::uint16_t>(s.deferred + 1, kBreakBound);
+  } else if (s.started) {
+    s.breaks = std::min<std::uint16_t>(s.breaks + 1, kBreakBound);
+  } else {
+    return;  // none at the start of the output
+  }
+  s.crlf = crlf;
+}
+
+void TextLines::FlushPrefix(LineState& s) {
+  char bytes[LineState::kPrefixRoom];
+  const std::size_t n = s.prefixLength;
+  std::memcpy(bytes, s.prefix, n);
+  const std::uint16_t deferred = s.deferred;
+  s.prefixLength = 0;
+  s.deferred = 0;
+  const bool blank = s.blank;
+  s.blank = false;
+  Emit(s, bytes, n);
+  if (deferred > 0) {
+    s.content = false;
+    s.breaks = deferred;
+  } else {
+    s.blank = blank;
+  }
+}
+
+void TextLines::Value(LineState& s, std::string_view v) {
+  std::size_t start = 0;
+  bool broke = false;
+  for (std::size_t lf = v.find('\n'); lf != std::string_view::npos; lf = v.find('\n', start)) {
+    std::size_t end = lf;
+    const bool cr = end > start && v[end - 1] == '\r';
+    if (cr) --end;
+    if (end > start) {
+      // Bytes with a line break after them end a block (a rule, say): a
+      // prefix that waits past a line break keeps a line of its own.
+      if (s.prefixLength > 0 && s.deferred > 0) FlushPrefix(s);
+      Emit(s, v.data() + start, end - start);
+    }
+    Break(s, cr);
+    broke = true;
+    start = lf + 1;
+  }
+  if (start < v.size()) Tail(s, v.substr(start), broke);
+}
+
+void TextLines::Tail(LineState& s, std::string_view tail, bool broke) {
+  if (!rules_.bullets || s.content) {
+    Emit(s, tail.data(), tail.size());
+    return;
+  }
+  // A prefix that waits and a line break after it: the item had nothing
+  // before this value, a nested list say; it keeps its own line.
+  if (s.prefixLength > 0 && broke) FlushPrefix(s);
+  const bool gap = s.blank && s.prefixLength > 0 && !IsBlank(s.prefix[s.prefixLength - 1]) && !IsBlank(tail[0]);
+  if (s.prefixLength + std::size_t{gap} + tail.size() > LineState::kPrefixRoom) {
+    // Past what is held back: the bytes go out as any bytes of the line.
+    if (s.prefixLength > 0) FlushPrefix(s);
+    if (s.content || tail.size() > LineState::kPrefixRoom) {
+      Emit(s, tail.data(), tail.size());
+      return;
+    }
+  }
+  // Bytes that join a prefix join it past the line breaks after it, as the
+  // item's words would.
+  if (gap) s.prefix[s.prefixLength++] = ' ';
+  s.blank = false;
+  s.deferred = 0;
+  std::memcpy(s.prefix + s.prefixLength, tail.data(), tail.size());
+  s.prefixLength = static_cast<std::uint8_t>(s.prefixLength + tail.size());
+}
+
+void TextLines::Pre(LineState& s, const char* p, std::size_t n) {
+  if (n == 0) return;
+  Emit(s, p, n);
+  // After its last LF, the line holds what follows it.
+  std::size_t rest = 0;
+  while (rest < n && p[n - 1 - rest] != '\n') ++rest;
+  if (rest == n) return;
+  s.content = rest > 0;
+  s.endsInBlank = rest > 0 && IsBlank(p[n - 1]);
+}
+
+void TextLines::End(LineState& s) {
+  if (s.prefixLength > 0) {
+    s.deferred = 0;
+    FlushPrefix(s);
+  }
+  s.breaks = 0;
+  s.blank = false;
+}

@@ -1,0 +1,82 @@
+// The output's lines with WHITESPACE (and BULLETS): a stage between the
+// markup scan and the writer. The scan hands it the text's bytes, which it
+// collapses; the tables' values, one call per value, whose bytes it keeps
+// but whose line breaks it counts; and the bytes of [PRE] elements, which it
+// keeps whole. What it holds back (a blank, line breaks, a bullet) lives in a
+// LineState, part of the scan's state, so that it survives a block boundary.
+// It keeps at most kPrefixRoom bytes and a count, whatever the input.
+//
+// A line break is LF, with the CR before it in the same value; the breaks it
+// writes are CR LF, or LF when the last one it counted had no CR.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "converter/core/Rules.h"
+
+struct alignas(8) LineState {
+  // The most bytes of a prefix held back: a bullet or an indent is a few.
+  static constexpr std::size_t kPrefixRoom = 36;
+
+  bool on = false;         // WHITESPACE: the stage is in use, never at rest
+  bool started = false;    // something has been written
+  bool content = false;    // the current line holds bytes written
+  bool blank = false;      // a run of the text's blanks waits after them
+  bool endsInBlank = false;  // the last byte written on the line is a blank or a tab
+  bool crlf = true;        // the breaks waiting are CR LF, else LF
+  std::uint8_t prefixLength = 0;
+  std::uint16_t breaks = 0;    // line breaks waiting before the next byte, counted to a bound
+  std::uint16_t deferred = 0;  // BULLETS: line breaks waiting after the prefix
+  char prefix[kPrefixRoom] = {};  // BULLETS: a value's bytes at the start of a line, held back
+
+  std::string_view Prefix() const { return {prefix, prefixLength}; }
+  bool operator==(const LineState& o) const {
+    return on == o.on && started == o.started && content == o.content && blank == o.blank &&
+           endsInBlank == o.endsInBlank && crlf == o.crlf && breaks == o.breaks && deferred == o.deferred &&
+           Prefix() == o.Prefix();
+  }
+};
+
+class TextLines final {
+ public:
+  // Where the bytes go: the engine's writer.
+  class Sink {
+   public:
+    virtual void Put(const char* p, std::size_t n) = 0;
+
+   protected:
+    ~Sink() = default;
+  };
+
+  TextLines(Sink& out, const Rules& rules) : out_(out), rules_(rules) {}
+
+  // Bytes of text: a run of blanks, tabs, CR and LF is one blank, written
+  // only between two other bytes of one line.
+  void Text(LineState& s, const char* p, std::size_t n);
+  // A value of the tables: its bytes as they are; each LF (with a CR just
+  // before it) is a line break, of which no more than EMPTYLINES + 1 are
+  // written in a row, none before the first byte written. With BULLETS, the
+  // bytes after its last line break, at the start of a line, wait for the
+  // line's words (its prefix), past the line breaks that come before them.
+  void Value(LineState& s, std::string_view v);
+  // Bytes of a [PRE] element, its line breaks among them: all as they are.
+  void Pre(LineState& s, const char* p, std::size_t n);
+  // The end of the output: a prefix that waits is written, line breaks and
+  // a blank are not.
+  void End(LineState& s);
+
+ private:
+  // Bytes that go on the current line: what waits before them first.
+  void Emit(LineState& s, const char* p, std::size_t n);
+  void Break(LineState& s, bool crlf);
+  // A value's bytes with no line break after them.
+  void Tail(LineState& s, std::string_view tail, bool broke);
+  // The prefix written; the line breaks that waited after it wait after it still.
+  void FlushPrefix(LineState& s);
+  void PutBreaks(const LineState& s, std::size_t count);
+
+  Sink& out_;
+  const Rules& rules_;
+};
