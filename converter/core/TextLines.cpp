@@ -48,8 +48,10 @@ void TextLines::Emit(LineState& s, const char* p, std::size_t n) {
   if (!s.content) {
     // The first bytes of a line: the breaks before them, as many as EMPTYLINES
     // allows, and the prefix that waited for them.
-    if (s.started) PutBreaks(s, std::min<std::size_t>(s.breaks, std::size_t{rules_.emptyLines} + 1));
+    if (s.started)
+      PutBreaks(s, std::max<std::size_t>(s.keptBreaks, std::min<std::size_t>(s.breaks, rules_.emptyLines + 1u)));
     s.breaks = 0;
+    s.keptBreaks = 0;
     s.started = true;
     s.content = true;
     s.endsInBlank = false;
@@ -83,15 +85,19 @@ void TextLines::Text(LineState& s, const char* p, std::size_t n) {
   }
 }
 
-void TextLines::Break(LineState& s, bool crlf) {
+void TextLines::Break(LineState& s, bool crlf, bool kept) {
   s.blank = false;  // none at the end of a line
+  // A line of [PRE] stands after the bullet, on a line of its own.
+  if (kept && s.prefixLength > 0) FlushPrefix(s);
   if (s.content) {
     s.content = false;
     s.breaks = 1;
+    s.keptBreaks = kept ? 1 : 0;
   } else if (s.prefixLength > 0) {
     s.deferred = std::min<std::uint16_t>(s.deferred + 1, kBreakBound);
   } else if (s.started) {
     s.breaks = std::min<std::uint16_t>(s.breaks + 1, kBreakBound);
+    if (kept) s.keptBreaks = s.breaks;
   } else {
     return;  // none at the start of the output
   }
@@ -116,7 +122,11 @@ void TextLines::FlushPrefix(LineState& s) {
   }
 }
 
-void TextLines::Value(LineState& s, std::string_view v) {
+void TextLines::Value(LineState& s, std::string_view v) { Lines(s, v, false); }
+
+void TextLines::Pre(LineState& s, const char* p, std::size_t n) { Lines(s, std::string_view(p, n), true); }
+
+void TextLines::Lines(LineState& s, std::string_view v, bool pre) {
   std::size_t start = 0;
   bool broke = false;
   for (std::size_t lf = v.find('\n'); lf != std::string_view::npos; lf = v.find('\n', start)) {
@@ -129,11 +139,15 @@ void TextLines::Value(LineState& s, std::string_view v) {
       if (s.prefixLength > 0 && s.deferred > 0) FlushPrefix(s);
       Emit(s, v.data() + start, end - start);
     }
-    Break(s, cr);
+    Break(s, cr, pre);
     broke = true;
     start = lf + 1;
   }
-  if (start < v.size()) Tail(s, v.substr(start), broke);
+  if (start == v.size()) return;
+  if (pre)
+    Emit(s, v.data() + start, v.size() - start);
+  else
+    Tail(s, v.substr(start), broke);
 }
 
 void TextLines::Tail(LineState& s, std::string_view tail, bool broke) {
@@ -162,22 +176,12 @@ void TextLines::Tail(LineState& s, std::string_view tail, bool broke) {
   s.prefixLength = static_cast<std::uint8_t>(s.prefixLength + tail.size());
 }
 
-void TextLines::Pre(LineState& s, const char* p, std::size_t n) {
-  if (n == 0) return;
-  Emit(s, p, n);
-  // After its last LF, the line holds what follows it.
-  std::size_t rest = 0;
-  while (rest < n && p[n - 1 - rest] != '\n') ++rest;
-  if (rest == n) return;
-  s.content = rest > 0;
-  s.endsInBlank = rest > 0 && IsBlank(p[n - 1]);
-}
-
 void TextLines::End(LineState& s) {
   if (s.prefixLength > 0) {
     s.deferred = 0;
     FlushPrefix(s);
   }
   s.breaks = 0;
+  s.keptBreaks = 0;
   s.blank = false;
 }

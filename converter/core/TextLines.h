@@ -18,7 +18,7 @@
 
 struct alignas(8) LineState {
   // The most bytes of a prefix held back: a bullet or an indent is a few.
-  static constexpr std::size_t kPrefixRoom = 36;
+  static constexpr std::size_t kPrefixRoom = 34;
 
   bool on = false;         // WHITESPACE: the stage is in use, never at rest
   bool started = false;    // something has been written
@@ -28,13 +28,15 @@ struct alignas(8) LineState {
   bool crlf = true;        // the breaks waiting are CR LF, else LF
   std::uint8_t prefixLength = 0;
   std::uint16_t breaks = 0;    // line breaks waiting before the next byte, counted to a bound
+  std::uint16_t keptBreaks = 0;  // of them, up to a [PRE] element's last one: all written
   std::uint16_t deferred = 0;  // BULLETS: line breaks waiting after the prefix
   char prefix[kPrefixRoom] = {};  // BULLETS: a value's bytes at the start of a line, held back
 
   std::string_view Prefix() const { return {prefix, prefixLength}; }
   bool operator==(const LineState& o) const {
     return on == o.on && started == o.started && content == o.content && blank == o.blank &&
-           endsInBlank == o.endsInBlank && crlf == o.crlf && breaks == o.breaks && deferred == o.deferred &&
+           endsInBlank == o.endsInBlank && crlf == o.crlf && breaks == o.breaks && keptBreaks == o.keptBreaks &&
+           deferred == o.deferred &&
            Prefix() == o.Prefix();
   }
 };
@@ -61,16 +63,20 @@ class TextLines final {
   // bytes after its last line break, at the start of a line, wait for the
   // line's words (its prefix), past the line breaks that come before them.
   void Value(LineState& s, std::string_view v);
-  // Bytes of a [PRE] element, its line breaks among them: all as they are.
+  // Bytes of a [PRE] element, its line breaks among them: all as they are,
+  // the empty lines too, but for those at the start and the end of the output.
   void Pre(LineState& s, const char* p, std::size_t n);
   // The end of the output: a prefix that waits is written, line breaks and
   // a blank are not.
   void End(LineState& s);
 
  private:
+  // A value's or a [PRE] element's bytes, line by line.
+  void Lines(LineState& s, std::string_view v, bool pre);
   // Bytes that go on the current line: what waits before them first.
   void Emit(LineState& s, const char* p, std::size_t n);
-  void Break(LineState& s, bool crlf);
+  // A line break of a value, or of a [PRE] element (`kept`).
+  void Break(LineState& s, bool crlf, bool kept);
   // A value's bytes with no line break after them.
   void Tail(LineState& s, std::string_view tail, bool broke);
   // The prefix written; the line breaks that waited after it wait after it still.

@@ -112,7 +112,11 @@ const std::vector<RuleCase>& Cases() {
       {"WHITESPACE", "<li><p>item</p>", "  * \r\nitem"},
       // [PRE] text keeps its blanks and its lines.
       {"WHITESPACE", "<pre>  a  \n\n\n  b  </pre> c  d", "  a  \r\n\r\n\r\n  b  \r\nc d"},
-      {"WHITESPACE", "x <pre>\n\ty &amp; z \n</pre>", "x\r\n\ty & z \r\n"},
+      {"WHITESPACE EMPTYLINES=0", "a<pre>x\n\n\ny</pre>", "a\r\nx\r\n\r\n\r\ny"},
+      // ... but its last line break, a value's, are one: a line break.
+      {"WHITESPACE", "<p>a</p><pre>x\n</pre><p>y", "a\r\n\r\nx\r\n\r\ny"},
+      {"WHITESPACE", "x <pre>\n\ty &amp; z \n\n</pre>", "x\r\n\ty & z "},
+      {"WHITESPACE", "<pre>\n\n\nx", "x"},
       {"WHITESPACE", "x <pre>&amp;</pre>", "x\r\n&"},
       {"WHITESPACE REFERENCES NUMERIC", "a&#32;&#32;b<pre>&#32;&#32;</pre>", "a b\r\n  "},
       // BULLETS (with WHITESPACE): a bullet or an indent on the line of the
