@@ -28,6 +28,28 @@ const char* Find(const char* p, const char* end, bool blank) {
   return p;
 }
 
+// The end of the stretch from `p` (not a blank) that is written as it
+// stands after a word: up to the first tab, CR or LF, or blank followed by
+// another of the text's blanks or by the end. Most text is such a stretch:
+// words with single blanks between them.
+const char* EndOfPlainStretch(const char* p, const char* end) {
+  static constexpr scan::Bytes<3> kOthers = {9, 10, 13};
+  // Each look needs the byte after the sixteen too.
+  for (; end - p > 16; p += 16) {
+    const bytes16::Vec v = bytes16::Load(p);
+    const unsigned others = bytes16::Bits(bytes16::EqAny(v, kOthers));
+    const unsigned spaces = bytes16::Bits(bytes16::Eq(v, 32));
+    const unsigned blankAfter = bytes16::Bits(bytes16::EqAny(bytes16::Load(p + 1), kTextBlanks));
+    const unsigned stops = others | (spaces & blankAfter);
+    if (stops != 0) return p + std::countr_zero(stops);
+  }
+  for (; p < end; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == 32 ? p + 1 == end || kIsTextBlank[static_cast<unsigned char>(p[1])] : kIsTextBlank[c]) return p;
+  }
+  return p;
+}
+
 constexpr std::uint16_t kBreakBound = 0xFFFF;
 
 }  // namespace
@@ -72,15 +94,33 @@ void TextLines::Text(LineState& s, const char* p, std::size_t n) {
   const char* const end = p + n;
   while (p < end) {
     const char* const word = Find(p, end, false);
+    const bool single = word == p + 1 && *p == ' ';
     if (word > p) {
       // A blank of the text waits for a byte on the same line: after bytes
       // written, or after a prefix with no line break between.
       if (s.content || (s.prefixLength > 0 && s.deferred == 0)) s.blank = true;
-      p = word;
-      if (p == end) break;
+      if (word == end) break;
     }
-    const char* const after = Find(p, end, true);
-    Emit(s, p, static_cast<std::size_t>(after - p));
+    if (s.content) {
+      // Mid-line: the stretch of words with single blanks goes out at once,
+      // from the blank before it when that is the one to write. It ends in
+      // a byte that is not a blank.
+      const char* from = word;
+      if (s.blank && !s.endsInBlank) {
+        if (single)
+          from = word - 1;
+        else
+          out_.Put(" ", 1);
+      }
+      s.blank = false;
+      const char* const after = EndOfPlainStretch(word, end);
+      out_.Put(from, static_cast<std::size_t>(after - from));
+      s.endsInBlank = false;
+      p = after;
+      continue;
+    }
+    const char* const after = Find(word, end, true);
+    Emit(s, word, static_cast<std::size_t>(after - word));
     p = after;
   }
 }

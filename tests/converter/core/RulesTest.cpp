@@ -90,6 +90,9 @@ const std::vector<RuleCase>& Cases() {
       {"WHITESPACE", "as the    application\t\tfile \r\n format", "as the application file format"},
       {"WHITESPACE", " \r\n\t lead and trail \t\r\n ", "lead and trail"},
       {"WHITESPACE", "a   <br>   b  <br>  c", "a\r\nb\r\nc"},
+      {"WHITESPACE", "aaaaaaaaaaaaaaa bbbbbbbbbbbbbbb  c\tddddddddddddddddd\r\ne f <br>g",
+       "aaaaaaaaaaaaaaa bbbbbbbbbbbbbbb c ddddddddddddddddd e f\r\ng"},
+      {"WHITESPACE", "<br>x" + std::string(40, ' ') + "y" + std::string(17, ' '), "x y"},
       {"WHITESPACE", "a <b> x <b>y", "a {b} x {b}y"},
       {"WHITESPACE", "a<b>x", "a{b}x"},
       {"WHITESPACE", "a < b &amp;  c &t;", "a < b & c {T}"},
@@ -212,6 +215,33 @@ TEST_F(RulesTest, EachRuleReadsAsHtmlDoes) {
          {std::vector<std::size_t>{}, {1}, {2}, {3}, {5, 1, 7}}) {
       EXPECT_EQ(Convert(c, reads), expected) << "[" << c.rules << "] " << c.source << ", reads of " << reads.size();
     }
+  }
+}
+
+// Text alone, words and the text's blanks in any order: its words, one
+// blank between two, whatever the runs of blanks and wherever a block ends.
+TEST_F(RulesTest, TextCollapsesToItsWords) {
+  std::uint32_t seed = 7;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 16) % n;
+  };
+  // Mostly single blanks between words: stretches longer than sixteen bytes.
+  static const char kBytes[] = {'a', 'b', 'a', 'b', 'a', 'b', 'a', 'b', ' ', ' ', ' ', '\t', '\r', '\n'};
+  for (int i = 0; i < 200; ++i) {
+    RuleCase c{"WHITESPACE", "", ""};
+    const std::uint32_t length = next(120);
+    for (std::uint32_t k = 0; k < length; ++k) c.source += kBytes[next(sizeof kBytes)];
+    std::string words;
+    for (std::size_t at = c.source.find_first_of("ab"); at != std::string::npos;) {
+      const std::size_t end = std::min(c.source.find_first_not_of("ab", at), c.source.size());
+      if (!words.empty()) words += ' ';
+      words += c.source.substr(at, end - at);
+      at = c.source.find_first_of("ab", end);
+    }
+    const std::string expected = words.empty() ? "" : words + "\r\n";
+    for (const std::vector<std::size_t>& reads : {std::vector<std::size_t>{}, {1}, {3}, {17}})
+      EXPECT_EQ(Convert(c, reads), expected) << "source " << testing::PrintToString(c.source);
   }
 }
 
