@@ -49,6 +49,13 @@ struct ScanState {
 
   bool operator==(const ScanState&) const = default;
   bool AtRest() const { return *this == ScanState{}; }
+  // Nothing is open but what the output's lines hold: the common steps may
+  // run, handing their bytes to the lines.
+  bool AtRestButLines() const {
+    ScanState rest = *this;
+    rest.lines = LineState{};
+    return rest.AtRest();
+  }
 };
 
 class TConvertEngine final : private BlockPreparer<BlockRoom> {
@@ -149,8 +156,10 @@ class TConvertEngine final : private BlockPreparer<BlockRoom> {
   // The scan's loop; returns at the end of the input, and in the engine
   // that converts ahead at or near its block's end.
   void MarkupLoop();
-  // The quick loop of the common steps, at rest: runs of text and tags read
-  // in one look that are nothing but their replacement.
+  // The quick loop of the common steps, at rest (or at rest but for the
+  // output's lines, `kLines`): runs of text and tags read in one look that
+  // are nothing but their replacement.
+  template <bool kLines>
   void CommonSteps();
   // A run of text up to the next stop (kTextStops, or kPreTextStops in a
   // [PRE] element), copied as the scan writes it; returns the stop, left to

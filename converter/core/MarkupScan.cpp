@@ -141,13 +141,15 @@ void TConvertEngine::MarkupLoop() {
   for (;;) {
     if (full_) return;
     if (state_.AtRest()) {
-      CommonSteps();
+      CommonSteps<false>();
       // At the '<' converted from ahead, what was converted is taken.
       if (InPos == aheadFrom_) {
         TakeAhead();
         continue;
       }
       Settle();
+    } else if (state_.AtRestButLines()) {
+      CommonSteps<true>();
     }
     const int stop = state_.preDepth == 0 ? CopyText() : CopyPreText();
     if (stop < 0) {
@@ -168,7 +170,11 @@ void TConvertEngine::MarkupLoop() {
 // loaded again. This loop buys 30% on a 100 MB page with its reading thread
 // and 5% on a 1 MB page (bench/compare.sh, 2027-01-02). Anything else ends it
 // before any of its effects, at a stop or at the block's end, and MarkupLoop
-// takes it from there.
+// takes it from there. With WHITESPACE (`kLines`) the text and the values go
+// to the output's lines instead, and only the scan's place is in a local:
+// on a 100 MB page that buys 12% with WHITESPACE alone, 10% with every rule
+// (0.150 s to 0.132 s, 0.195 s to 0.176 s; 2027-01-02).
+template <bool kLines>
 void TConvertEngine::CommonSteps() {
   const INIArray& tags = tables_.Tags;
   const char* const in = InBuf;
@@ -184,9 +190,13 @@ void TConvertEngine::CommonSteps() {
   for (;;) {
     const int stop = NextMarked(stops, pos, count);
     const int n = stop - pos;
-    if (n > FlushLimit - 32 - outCount) break;
-    CopyRunBlanked(in + pos, out + outCount, n);
-    outCount += n;
+    if constexpr (kLines) {
+      lines_.Text(state_.lines, in + pos, static_cast<std::size_t>(n));
+    } else {
+      if (n > FlushLimit - 32 - outCount) break;
+      CopyRunBlanked(in + pos, out + outCount, n);
+      outCount += n;
+    }
     pos = stop;
     if (pos >= count || in[pos] != '<' || count - pos - 1 < 16 || pos == aheadFrom) break;
 
@@ -207,16 +217,20 @@ void TConvertEngine::CommonSteps() {
       if (MayBeSpecial(hash)) break;
       std::string_view value;
       if (tags.LookupPadded(std::string_view(key, length), hash, value)) {
-        // The run before left room for 32 bytes.
-        if (value.size() > 16) break;
-        std::memcpy(out + outCount, value.data(), 16);
-        outCount += static_cast<int>(value.size());
+        if constexpr (kLines) {
+          lines_.Value(state_.lines, value);
+        } else {
+          // The run before left room for 32 bytes.
+          if (value.size() > 16) break;
+          std::memcpy(out + outCount, value.data(), 16);
+          outCount += static_cast<int>(value.size());
+        }
       }
     }
     pos = close + 1;
   }
   InPos = pos;
-  OutCount = outCount;
+  if constexpr (!kLines) OutCount = outCount;
 }
 
 int TConvertEngine::CopyText() {
