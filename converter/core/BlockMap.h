@@ -13,6 +13,7 @@
 
 #include "converter/core/ByteVector.h"
 #include "converter/core/ScanBytes.h"
+#include "converter/core/ScanState.h"
 #include "converter/core/engine.h"
 
 struct BlockMap {
@@ -52,6 +53,9 @@ struct AheadPart {
   int from = -1;  // the '<' the conversion ahead began at, or -1 for none
   int to = 0;     // the place it reached, where again nothing is open
   int out = 0;    // the bytes it wrote, in `text`
+  // The scan's state it began in, as it assumed it, and the one it reached.
+  ScanState assumed;
+  ScanState ended;
 };
 
 // What a block of the markup scan carries besides its bytes. The room of a

@@ -24,39 +24,10 @@
 #include "converter/core/NameHash.h"
 #include "converter/core/Rules.h"
 #include "converter/core/ScanBytes.h"
+#include "converter/core/ScanState.h"
 #include "converter/core/TextLines.h"
 #include "converter/core/engine.h"
 #include "platform/FileSystem.h"
-
-// The scanner's state between two steps of its loop: what is open that
-// changes how the bytes from here on convert. Inside one step (a tag, a
-// comment, a name, a skipped element) the place in the code is the state;
-// between steps it is this and nothing else.
-//
-// "Nothing is open" (AtRest) is where the scan from here on depends on
-// nothing before: the quick loop of the common steps runs only there, the
-// places where converting ahead may end are taken only there, and converting
-// ahead starts from a fresh ScanState. A new state therefore needs only that
-// its member's default value is its value when nothing is open; AtRest and
-// the start compare and copy the whole struct. Add it to the table of states
-// in tests/converter/core/EngineTest.cpp too, with a source that leaves
-// it open: the test fails until every member is in that table.
-struct ScanState {
-  std::uint64_t preDepth = 0;  // [PRE] elements open
-  // The output's line with WHITESPACE: what waits to be written depends on
-  // all that came before, so with that rule the scan is never at rest.
-  LineState lines;
-
-  bool operator==(const ScanState&) const = default;
-  bool AtRest() const { return *this == ScanState{}; }
-  // Nothing is open but what the output's lines hold: the common steps may
-  // run, handing their bytes to the lines.
-  bool AtRestButLines() const {
-    ScanState rest = *this;
-    rest.lines = LineState{};
-    return rest.AtRest();
-  }
-};
 
 class TConvertEngine final : private BlockPreparer<BlockRoom> {
  public:
@@ -245,13 +216,17 @@ class TConvertEngine final : private BlockPreparer<BlockRoom> {
   // and on a block read ahead the latter part of its scan.
   void Prepare(const char* data, std::size_t count, BlockRoom& room, bool ahead) override;
   void ConvertAhead(const char* in, int count, BlockRoom& room);
-  // Writes what was converted ahead in the block in hand, and goes on after it.
+  // At the '<' converted from ahead: when the scan's state is the one
+  // assumed there, writes what was converted and goes on after it, in the
+  // state reached; otherwise forgets it.
   void TakeAhead();
-  // A place where nothing is open: converting ahead may end here.
+  // A place where nothing is open but the output's lines: converting ahead
+  // may end here.
   void Settle() {
     if (full_) return;
     settledIn_ = InPos;
     settledOut_ = OutCount;
+    if (aheadOnly_) settledState_ = state_;
   }
 
   const Tables& tables_;
@@ -298,5 +273,6 @@ class TConvertEngine final : private BlockPreparer<BlockRoom> {
   // The last place where nothing was open, and the bytes written by then.
   int settledIn_ = 0;
   int settledOut_ = 0;
+  ScanState settledState_;
   bool full_ = false;  // the room of the engine that converts ahead is full
 };

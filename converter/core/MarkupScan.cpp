@@ -109,10 +109,8 @@ void TConvertEngine::ConvertMarkup() {
   PrepareMarkup();
   // A file long enough to be read ahead is converted ahead too. Nothing
   // changes the tables once two threads look at them: the lines the loader
-  // set aside are read first. With WHITESPACE the scan is never at rest,
-  // where what was converted ahead could be taken: the reading thread only
-  // reads and maps.
-  if (reader_.ReadingAhead() && !state_.lines.on) {
+  // set aside are read first.
+  if (reader_.ReadingAhead()) {
     tables_.Symbols.Count();  // reads the lines set aside
     try {
       ahead_.reset(new TConvertEngine(tables_, AheadOnly{}));
@@ -140,20 +138,22 @@ void TConvertEngine::UseRoom() {
 void TConvertEngine::MarkupLoop() {
   for (;;) {
     if (full_) return;
-    if (state_.AtRest()) {
-      CommonSteps<false>();
-      // At the '<' converted from ahead, what was converted is taken.
+    const bool atRest = state_.AtRest();
+    if (atRest || state_.AtRestButLines()) {
+      if (atRest)
+        CommonSteps<false>();
+      else
+        CommonSteps<true>();
+      // At the '<' converted from ahead, what was converted may be taken.
       if (InPos == aheadFrom_) {
         TakeAhead();
         continue;
       }
       Settle();
-    } else if (state_.AtRestButLines()) {
-      CommonSteps<true>();
     }
     const int stop = state_.preDepth == 0 ? CopyText() : CopyPreText();
     if (stop < 0) {
-      if (state_.AtRest()) Settle();
+      if (state_.AtRestButLines()) Settle();
       if (!NextBlock()) return;
       continue;
     }
@@ -191,6 +191,9 @@ void TConvertEngine::CommonSteps() {
     const int stop = NextMarked(stops, pos, count);
     const int n = stop - pos;
     if constexpr (kLines) {
+      // Ends where the output nears its limit, as below: converting ahead
+      // then ends there, before its room is full.
+      if (n > FlushLimit - 32 - OutCount) break;
       lines_.Text(state_.lines, in + pos, static_cast<std::size_t>(n));
     } else {
       if (n > FlushLimit - 32 - outCount) break;

@@ -15,31 +15,7 @@
 #include <string_view>
 
 #include "converter/core/Rules.h"
-
-struct alignas(8) LineState {
-  // The most bytes of a prefix held back: a bullet or an indent is a few.
-  static constexpr std::size_t kPrefixRoom = 34;
-
-  bool on = false;         // WHITESPACE: the stage is in use, never at rest
-  bool started = false;    // something has been written
-  bool content = false;    // the current line holds bytes written
-  bool blank = false;      // a run of the text's blanks waits after them
-  bool endsInBlank = false;  // the last byte written on the line is a blank or a tab
-  bool crlf = true;        // the breaks waiting are CR LF, else LF
-  std::uint8_t prefixLength = 0;
-  std::uint16_t breaks = 0;    // line breaks waiting before the next byte, counted to a bound
-  std::uint16_t keptBreaks = 0;  // of them, up to a [PRE] element's last one: all written
-  std::uint16_t deferred = 0;  // BULLETS: line breaks waiting after the prefix
-  char prefix[kPrefixRoom] = {};  // BULLETS: a value's bytes at the start of a line, held back
-
-  std::string_view Prefix() const { return {prefix, prefixLength}; }
-  bool operator==(const LineState& o) const {
-    return on == o.on && started == o.started && content == o.content && blank == o.blank &&
-           endsInBlank == o.endsInBlank && crlf == o.crlf && breaks == o.breaks && keptBreaks == o.keptBreaks &&
-           deferred == o.deferred &&
-           Prefix() == o.Prefix();
-  }
-};
+#include "converter/core/ScanState.h"
 
 class TextLines final {
  public:

@@ -367,9 +367,30 @@ TEST(ScanState, EveryMemberIsInTheTableOfStates) {
 // '<' with nothing open. Every state of the scanner, elements, comments and
 // tags that are open there, or that run over the end of a block, are all in
 // this source, which has every construct open and close at random places.
-// With the rules of the output's lines the scan is never at rest: nothing
-// converted ahead is taken (`takesAhead` false), and the output is the same.
-void ConvertingAheadChangesNothing(Tables& tables_, TempDir& dir_, bool takesAhead) {
+// The same with the rules of the output's lines, whose state the part
+// converted ahead assumes at its start: the scan takes it only in that state.
+//
+// ConvertInHand converts in.htm with an engine in hand: the output, the
+// writes, and the source bytes converted ahead.
+std::pair<std::string, std::vector<std::size_t>> ConvertInHand(const Tables& tables, TempDir& dir, const Faults& faults,
+                                                               std::size_t& ahead) {
+  FaultFileSystem fs(platform::RealFileSystem());
+  fs.faults = faults;
+  std::shared_ptr<platform::InputFile> src = fs.OpenRead(dir / "in.htm");
+  auto dst = fs.Create(dir / "out.txt");
+  {
+    TConvertEngine engine(tables, src, *dst);
+    engine.ReadFirstBlock();
+    engine.ConvertMarkup();
+    engine.Finish();
+    ahead = engine.ConvertedAhead();
+  }
+  EXPECT_TRUE(src->Close());
+  EXPECT_TRUE(dst->Close());
+  return std::make_pair(ReadFile(dir / "out.txt"), fs.writes);
+}
+
+void ConvertingAheadChangesNothing(Tables& tables_, TempDir& dir_) {
   // Pieces that open an element or a comment come less often than those that
   // close one, so that the scan is often at a place with nothing open.
   std::vector<std::string> opens = {"<script>", "<style>", "<a</a>", "<!--", "<!" + std::string(20, '-')};
@@ -398,22 +419,7 @@ void ConvertingAheadChangesNothing(Tables& tables_, TempDir& dir_, bool takesAhe
       source += others[next(std::size(others))];
   }
   WriteFile(dir_ / "in.htm", source);
-  auto convert = [&](const Faults& faults, std::size_t& ahead) {
-    FaultFileSystem fs(platform::RealFileSystem());
-    fs.faults = faults;
-    std::shared_ptr<platform::InputFile> src = fs.OpenRead(dir_ / "in.htm");
-    auto dst = fs.Create(dir_ / "out.txt");
-    {
-      TConvertEngine engine(tables_, src, *dst);
-      engine.ReadFirstBlock();
-      engine.ConvertMarkup();
-      engine.Finish();
-      ahead = engine.ConvertedAhead();
-    }
-    EXPECT_TRUE(src->Close());
-    EXPECT_TRUE(dst->Close());
-    return std::make_pair(ReadFile(dir_ / "out.txt"), fs.writes);
-  };
+  auto convert = [&](const Faults& faults, std::size_t& ahead) { return ConvertInHand(tables_, dir_, faults, ahead); };
   Faults inTurn;
   inTurn.readsInTurn = true;
   std::size_t none = 0;
@@ -427,9 +433,7 @@ void ConvertingAheadChangesNothing(Tables& tables_, TempDir& dir_, bool takesAhe
     faults.shortReads = pattern;
     std::size_t ahead = 0;
     EXPECT_EQ(convert(faults, ahead), expected) << "reads of " << pattern.size();
-    if (!takesAhead) {
-      EXPECT_EQ(ahead, 0u);
-    } else if (pattern.size() == 1) {
+    if (pattern.size() == 1) {
       EXPECT_GT(ahead, 0u);
     }
   }
@@ -446,15 +450,11 @@ void ConvertingAheadChangesNothing(Tables& tables_, TempDir& dir_, bool takesAhe
   Faults faults;
   std::size_t ahead = 0;
   EXPECT_EQ(convert(faults, ahead), grown);
-  if (!takesAhead) {
-    EXPECT_EQ(ahead, 0u);
-    return;
-  }
   EXPECT_GT(ahead, 0u);
   EXPECT_LT(ahead, grows.size() / 2);  // a room holds the text of a third of a block
 }
 
-TEST_F(SkipPreTest, ConvertingAheadChangesNothing) { ConvertingAheadChangesNothing(tables_, dir_, true); }
+TEST_F(SkipPreTest, ConvertingAheadChangesNothing) { ConvertingAheadChangesNothing(tables_, dir_); }
 
 TEST_F(SkipPreTest, ConvertingAheadChangesNothingWithTheLinesRules) {
   for (const char* name : {"WHITESPACE", "BULLETS", "COMMENTS", "QUOTES", "REFERENCES", "NUMERIC"})
@@ -463,7 +463,21 @@ TEST_F(SkipPreTest, ConvertingAheadChangesNothingWithTheLinesRules) {
            {"P", "\r\n"}, {"/P", "\r\n"}, {"UL", "\r\n"}, {"LI", "\r\n  * "}, {"DD", "\r\n    "},
            {"HR", "\r\n----\r\n"}})
     tables_.Tags.Add({name, value});
-  ConvertingAheadChangesNothing(tables_, dir_, false);
+  ConvertingAheadChangesNothing(tables_, dir_);
+
+  // Every tag that converting ahead may begin at follows a letter, but the
+  // scan comes to it with a bullet and a '&' waiting for the item's words,
+  // not in the state after a word: it takes nothing of what was converted.
+  std::string waiting;
+  while (waiting.size() < 10 * kBlock) waiting += "<li>&amp<b> ";
+  WriteFile(dir_ / "in.htm", waiting);
+  Faults inTurn;
+  inTurn.readsInTurn = true;
+  std::size_t ahead = 0;
+  const auto expected = ConvertInHand(tables_, dir_, inTurn, ahead);
+  EXPECT_EQ(expected.first.substr(0, 20), "  * &{b}\r\n  * &{b}\r\n");
+  EXPECT_EQ(ConvertInHand(tables_, dir_, Faults{}, ahead), expected);
+  EXPECT_EQ(ahead, 0u);
 }
 
 // Without the sections the same sources convert as any tag does.
