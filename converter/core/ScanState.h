@@ -11,24 +11,23 @@ struct alignas(8) LineState {
   // The most bytes of a prefix held back: a bullet or an indent is a few.
   static constexpr std::size_t kPrefixRoom = 34;
 
-  bool on = false;         // WHITESPACE: the stage is in use, never at rest
-  bool started = false;    // something has been written
-  bool content = false;    // the current line holds bytes written
-  bool blank = false;      // a run of the text's blanks waits after them
+  bool on = false;           // WHITESPACE: the stage is in use, never at rest
+  bool started = false;      // something has been written
+  bool content = false;      // the current line holds bytes written
+  bool blank = false;        // a run of the text's blanks waits after them
   bool endsInBlank = false;  // the last byte written on the line is a blank or a tab
-  bool crlf = true;        // the breaks waiting are CR LF, else LF
+  bool crlf = true;          // the breaks waiting are CR LF, else LF
   std::uint8_t prefixLength = 0;
-  std::uint16_t breaks = 0;    // line breaks waiting before the next byte, counted to a bound
-  std::uint16_t keptBreaks = 0;  // of them, up to a [PRE] element's last one: all written
-  std::uint16_t deferred = 0;  // BULLETS: line breaks waiting after the prefix
+  std::uint16_t breaks = 0;       // line breaks waiting before the next byte, counted to a bound
+  std::uint16_t keptBreaks = 0;   // of them, up to a [PRE] element's last one: all written
+  std::uint16_t deferred = 0;     // BULLETS: line breaks waiting after the prefix
   char prefix[kPrefixRoom] = {};  // BULLETS: a value's bytes at the start of a line, held back
 
   std::string_view Prefix() const { return {prefix, prefixLength}; }
   bool operator==(const LineState& o) const {
     return on == o.on && started == o.started && content == o.content && blank == o.blank &&
            endsInBlank == o.endsInBlank && crlf == o.crlf && breaks == o.breaks && keptBreaks == o.keptBreaks &&
-           deferred == o.deferred &&
-           Prefix() == o.Prefix();
+           deferred == o.deferred && Prefix() == o.Prefix();
   }
 };
 
@@ -40,16 +39,21 @@ struct alignas(8) LineState {
 // "Nothing is open" (AtRest) is where the scan from here on depends on
 // nothing before: the quick loop of the common steps runs only there, the
 // places where converting ahead may end are taken only there, and converting
-// ahead starts from a fresh ScanState (with WHITESPACE, from one it assumes,
-// ConvertAhead.cpp). A new state therefore needs only that
+// ahead starts from a fresh ScanState. A new state therefore needs only that
 // its member's default value is its value when nothing is open; AtRest and
 // the start compare and copy the whole struct. Add it to the table of states
 // in tests/converter/core/EngineTest.cpp too, with a source that leaves
 // it open: the test fails until every member is in that table.
+//
+// With WHITESPACE the output's lines always hold something that the bytes
+// from here on depend on. Where nothing else is open (AtRestButLines) the
+// quick loop runs and converting ahead may end, noting the state reached;
+// converting ahead starts from the state it assumes, and the scan takes its
+// part only when it comes there in that very state (ConvertAhead.cpp).
 struct ScanState {
   std::uint64_t preDepth = 0;  // [PRE] elements open
-  // The output's line with WHITESPACE: what waits to be written depends on
-  // all that came before, so with that rule the scan is never at rest.
+  // The output's line with WHITESPACE (lines.on): with that rule the scan is
+  // never at rest.
   LineState lines;
 
   bool operator==(const ScanState&) const = default;
@@ -62,4 +66,3 @@ struct ScanState {
     return rest.AtRest();
   }
 };
-
