@@ -422,20 +422,40 @@ TEST_F(LoadINIFileTest, SecondLoadAddsAfterLinesSetAside) {
   EXPECT_EQ(Listing(tables_.Symbols), "A=1|A=2|B=3|C=52|D=5|E=54|");
 }
 
-// Threads that look at the table first at the same time all see it whole.
-TEST_F(LoadINIFileTest, SymbolLinesSetAsideAreReadOnceWhateverTheThreads) {
+// ReadSetAside reads every line set aside, in its place; the values found
+// among them before stay valid; and the table it leaves is one that threads
+// read at once, all seeing it whole.
+TEST_F(LoadINIFileTest, ReadSetAsideLeavesAWholeTableThatThreadsShare) {
   std::string file = "[SYMBOLS]\r\n";
   for (int i = 0; i < 2000; ++i) file += "N" + std::to_string(i) + "=" + std::to_string(i % 256) + "\r\n";
   ASSERT_EQ(Load(file), "");
   ASSERT_TRUE(tables_.Symbols.HasUnreadLines());
+  const std::optional<std::string_view> early = tables_.Symbols.Find("N1000");
+  ASSERT_TRUE(early.has_value());
+  ASSERT_TRUE(tables_.Symbols.HasUnreadLines());
+  tables_.Symbols.ReadSetAside();
+  EXPECT_FALSE(tables_.Symbols.HasUnreadLines());
+  EXPECT_EQ(*early, std::string(1, static_cast<char>(1000 % 256)));
+  // A second load sets its lines aside after these; the first answers stay.
+  ASSERT_EQ(Load("[SYMBOLS]\r\nN1000=1\r\nM=2\r\n"), "");
+  ASSERT_TRUE(tables_.Symbols.HasUnreadLines());
+  const std::optional<std::string_view> second = tables_.Symbols.Find("M");
+  tables_.Symbols.ReadSetAside();
+  EXPECT_EQ(*early, std::string(1, static_cast<char>(1000 % 256)));
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(*second, "\x02");
+  ASSERT_EQ(tables_.Symbols.Count(), 2002u);
+
   std::vector<std::thread> threads;
   std::atomic<int> wrong{0};
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([this, t, &wrong] {
-      const std::string key = "N" + std::to_string(1999 - t);
-      const std::optional<std::string_view> value = tables_.Symbols.Find(key);
-      if (!value || *value != std::string(1, static_cast<char>((1999 - t) % 256))) ++wrong;
-      if (tables_.Symbols.Count() != 2000) ++wrong;
+      for (int i = t; i < 2000; i += 4) {
+        const std::string key = "N" + std::to_string(i);
+        const std::optional<std::string_view> value = tables_.Symbols.Find(key);
+        if (!value || *value != std::string(1, static_cast<char>(i % 256))) ++wrong;
+      }
+      if (tables_.Symbols.Count() != 2002 || tables_.Symbols.NameLengthBound() != 5) ++wrong;
     });
   }
   for (std::thread& thread : threads) thread.join();
