@@ -43,4 +43,33 @@ TEST(INIArray, FindAgreesWithAScanFromTheFirstEntry) {
   EXPECT_EQ(table.MaxNameLength(), 3u);
 }
 
+// AppendShort writes the record Append writes, for every length it takes,
+// whatever bytes lie after the name and the value in their sources; and
+// falls back to Append where the block has no room left for a whole copy.
+TEST(INIArray, AppendShortMakesTheRecordsOfAppend) {
+  INIArray quick, plain;
+  quick.Reserve(200);  // some records by the copies, the rest after a grow
+  for (std::size_t n = 0; n <= 32; ++n) {
+    for (std::size_t v = 0; v <= 16; v += 4) {
+      std::string name(32 + 8, '#'), value(16 + 8, '\xFF');
+      for (std::size_t i = 0; i < n; ++i) name[i] = static_cast<char>('A' + (i + v) % 26);
+      for (std::size_t i = 0; i < v; ++i) value[i] = static_cast<char>(i + n);
+      quick.AppendShort(std::string_view(name.data(), n), std::string_view(value.data(), v));
+      plain.Append(std::string_view(name.data(), n), std::string_view(value.data(), v));
+    }
+  }
+  quick.Index();
+  plain.Index();
+  ASSERT_EQ(quick.Count(), plain.Count());
+  EXPECT_EQ(quick.MaxNameLength(), 32u);
+  auto q = quick.begin();
+  for (const INIArray::Entry entry : plain) {
+    const INIArray::Entry got = *q++;
+    EXPECT_EQ(got.Name, entry.Name);
+    EXPECT_EQ(got.Value, entry.Value) << entry.Name;
+    EXPECT_EQ(quick.Find(entry.Name), plain.Find(entry.Name)) << entry.Name;
+  }
+  EXPECT_TRUE(q == quick.end());
+}
+
 }  // namespace
