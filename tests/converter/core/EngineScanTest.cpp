@@ -23,6 +23,43 @@ TEST(MarkupExamplesFile, IsReadWhole) {
   EXPECT_FALSE(MarkupExampleFile().examples.empty());
 }
 
+// The notation gives exactly the bytes it says, and a file that leaves it is
+// refused at the line where it does, so that no example changes unseen.
+TEST(MarkupExamplesFile, NotationGivesTheBytesItSays) {
+  TempDir dir;
+  WriteFile(dir / "ok.txt",
+            "# a comment\n\ntables t\nexample\na\\r\\n\\t\\f\\0\\\\\\x1A\\xe9 \\x20\n"
+            "\\{3 z}\\{block-2 \\n}\\{block y}\\{block+1 \\x7D}\n.\n\\x2E\nend\n\nexample\n.\nend\n");
+  const testing_support::MarkupExampleFile ok = testing_support::ReadMarkupExamples(dir / "ok.txt", 10);
+  ASSERT_EQ(ok.error, "");
+  ASSERT_EQ(ok.examples.size(), 2u);
+  EXPECT_EQ(ok.examples[0].line, 4);
+  EXPECT_EQ(ok.examples[0].tables, "t");
+  EXPECT_EQ(ok.examples[0].source, std::string("a\r\n\t\f\0\\\x1a\xe9  zzz", 14) + std::string(8, '\n') +
+                                       std::string(10, 'y') + std::string(11, '}'));
+  EXPECT_EQ(ok.examples[0].text, ".");
+  EXPECT_EQ(ok.examples[1].source, "");
+  EXPECT_EQ(ok.examples[1].text, "");
+  const std::pair<const char*, const char*> faults[] = {
+      {"example\n.\nend\n", ":1: "},                       // no tables named
+      {"tables t\nexample\nab \n.\nend\n", ":3: "},         // a blank at the end of a line
+      {"tables t\nexample\n\\q\n.\nend\n", ":3: "},        // no such escape
+      {"tables t\nexample\n\\x4\n.\nend\n", ":3: "},       // one hexadecimal digit
+      {"tables t\nexample\n\\{3 ab}\n.\nend\n", ":3: "},   // two bytes to repeat
+      {"tables t\nexample\n\\{block-11 a}\n.\nend\n", ":3: "},  // fewer than none
+      {"tables t\nexample\na\tb\n.\nend\n", ":3: "},         // a tab as itself
+      {"tables t\nexample\na\r\n.\nend\n", ":3: "},          // a CR as itself
+      {"tables t\nexample\n\n.\nend\n", ":3: "},             // a blank line inside
+      {"tables t\nexample\na\n.\nb\n", ":5: "},              // no end
+      {"tables t\nwords\n", ":2: "},                          // neither comment nor example
+  };
+  for (const auto& [text, where] : faults) {
+    WriteFile(dir / "bad.txt", text);
+    const std::string error = testing_support::ReadMarkupExamples(dir / "bad.txt", 10).error;
+    EXPECT_NE(error.find(where), std::string::npos) << text << " gave: " << error;
+  }
+}
+
 // One example of cases/markup.txt, with the tables it names.
 class MarkupExamples : public EngineTest, public ::testing::WithParamInterface<MarkupExample> {
  protected:
