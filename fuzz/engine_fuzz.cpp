@@ -11,7 +11,7 @@
 
 #include "converter/core/engine.h"
 #include "fuzz/MemoryFileSystem.h"
-#include "fuzz/ReferenceScan.h"
+#include "converter/reference/ReferenceScan.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {BufferSize}, {1}, {2}, {3}, {7}, {1, 5}, {16, 1, 2}, {13, BufferSize}};
   fs.readSizes = kPatterns[selector % 8];
 
-  const std::string expected = fuzzing::ReferenceMarkup(source, tables);
+  const std::string expected = reference::ReferenceMarkup(source, tables);
   if (Convert(fs, cmMarkup, tables) != expected) std::abort();
   if (Convert(fs, cmPlain, tables) != ReferencePlain(source)) std::abort();
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "converter/program/program.h"
+#include "tests/support/OrvelloCli.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/win32/RunProgram.h"
 
@@ -23,40 +24,20 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 using win32_test::Result;
 using win32_test::RunProgram;
+using namespace orvello_cli;
 
-const char* const kConfig =
-    "; test configuration\r\n"
-    "[TAGS]\r\n"
-    "BR = 13, 10\r\n"
-    "B =\r\n"
-    "[SYMBOLS]\r\n"
-    "AMP = 38\r\n";
+const std::string kSame = StandardErrorLine(kSameFiles);
 
-const char* const kSource = "keep <b>me</b> &amp; you";
-const char* const kConverted = "keep me & you\r\n";
-const char* const kSame = "Source and destination files must not be same!\n";
-
-class WinCli : public ::testing::Test {
+class WinCli : public ::testing::Test, protected Folders {
  protected:
-  void SetUp() override {
-    fs::create_directories(bin);
-    fs::create_directories(work / "folder");
-    fs::create_directories(work / "sub");
-    ASSERT_TRUE(::CopyFileA(ORVELLO_EXE, exe.c_str(), FALSE)) << ORVELLO_EXE;
-    WriteFile(bin + "\\Orvello.INI", kConfig);
-    WriteFile(work / "src.html", kSource);
-  }
+  void SetUp() override { ASSERT_TRUE(::CopyFileA(ORVELLO_EXE, exe.c_str(), FALSE)) << ORVELLO_EXE; }
 
   // Runs the copy with `arguments` written after its quoted name, exactly.
   Result Run(const std::string& arguments) {
     return RunProgram(exe, "\"" + exe + "\" " + arguments, work.path().string());
   }
 
-  TempDir root;
-  // A dot in the folder's name: the configuration is still Orvello.INI.
-  const std::string bin = root / "bin.d";
   const std::string exe = bin + "\\Orvello.exe";
-  TempDir work;
 };
 
 // --- Roads by argument count -------------------------------------------------
@@ -114,7 +95,7 @@ TEST_F(WinCli, EmptyQuotesAreNoArgumentAndBlanksAreTrimmed) {
 
 struct MessageCase {
   const char* arguments;
-  const char* message;  // standard error, the box's text and a LF
+  const char* message;  // the box's text
 };
 
 class WinCliMessages : public WinCli, public ::testing::WithParamInterface<MessageCase> {};
@@ -122,19 +103,19 @@ class WinCliMessages : public WinCli, public ::testing::WithParamInterface<Messa
 TEST_P(WinCliMessages, ShowsTheRequestsMessageAndEndsWithZero) {
   Result r = Run(GetParam().arguments);
   EXPECT_EQ(r.code, 0u);
-  EXPECT_EQ(r.err, GetParam().message);
+  EXPECT_EQ(r.err, StandardErrorLine(GetParam().message));
   EXPECT_EQ(ReadFile(work / "src.html"), kSource);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, WinCliMessages,
-    ::testing::Values(MessageCase{"\" \" out.txt", "Not specified source file!\n"},
-                      MessageCase{"\" \" \" \"", "Not specified source file!\n"},
-                      MessageCase{"src.html \"\t\"", "Not specified destination file!\n"},
-                      MessageCase{"nosuch.html out.txt", "Source file does not exists!\n"},
-                      MessageCase{"folder out.txt", "Source file does not exists!\n"},
-                      MessageCase{"same.html same.html", kSame},
-                      MessageCase{"src.html \"no\\such\\folder\\out.txt\"", "Can't create destination file!\n"}));
+    ::testing::Values(MessageCase{"\" \" out.txt", kSourceNotSpecified},
+                      MessageCase{"\" \" \" \"", kSourceNotSpecified},
+                      MessageCase{"src.html \"\t\"", kDestinationNotSpecified},
+                      MessageCase{"nosuch.html out.txt", kSourceMissing},
+                      MessageCase{"folder out.txt", kSourceMissing},
+                      MessageCase{"same.html same.html", kSameFiles},
+                      MessageCase{"src.html \"no\\such\\folder\\out.txt\"", kCannotCreateDestination}));
 
 // --- One file under two spellings ----------------------------------------------
 
@@ -174,7 +155,7 @@ TEST_F(WinCli, ASourceHeldOpenForWritingCannotBeOpened) {
   Result r = Run("src.html out.txt");
   ::CloseHandle(held);
   EXPECT_EQ(r.code, 0u);
-  EXPECT_EQ(r.err, "Can't open source file!\n");
+  EXPECT_EQ(r.err, StandardErrorLine(kCannotOpenSource));
   EXPECT_EQ(ReadFile(work / "out.txt"), "keep me") << "the destination is created after the source opens";
   // Once the other program has let go, it converts.
   r = Run("src.html out.txt");
@@ -198,9 +179,8 @@ TEST_F(WinCli, AConfigurationHeldOpenForWritingIsAnApplicationError) {
   Result r = Run("src.html out.txt");
   ::CloseHandle(held);
   EXPECT_EQ(r.code, 1u);
-  EXPECT_NE(r.err.find("Exception ENotValid in module Orvello.exe at INIFile.cpp:"), std::string::npos)
-      << r.err;
-  EXPECT_NE(r.err.find(".\nCan't open .INI file!.\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(ReportHead("Orvello.exe")), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(ReportTail(kCannotOpenIni)), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(work / "out.txt"));
 }
 
@@ -211,7 +191,7 @@ TEST_F(WinCli, ADestinationHeldOpenWithoutSharingCannotBeCreated) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   Result r = Run("src.html out.txt");
   ::CloseHandle(held);
-  EXPECT_EQ(r.err, "Can't create destination file!\n");
+  EXPECT_EQ(r.err, StandardErrorLine(kCannotCreateDestination));
   EXPECT_EQ(ReadFile(work / "out.txt"), "keep me");
 }
 
@@ -221,9 +201,9 @@ TEST_F(WinCli, MissingConfigurationIsAnApplicationErrorAndCreatesNothing) {
   fs::remove(bin + "\\Orvello.INI");
   Result r = Run("src.html out.txt");
   EXPECT_EQ(r.code, 1u);
-  const std::string head = "Exception ENotValid in module Orvello.exe at INIFile.cpp:";
+  const std::string head = ReportHead("Orvello.exe");
   ASSERT_EQ(r.err.rfind(head, 0), 0u) << r.err;
-  EXPECT_EQ(r.err.substr(r.err.find('\n')), "\n.INI file does not exists!.\n");
+  EXPECT_EQ(r.err.substr(r.err.find('\n')), "\n" + std::string(kIniMissing) + ".\n");
   EXPECT_FALSE(fs::exists(work / "out.txt"));
 }
 
@@ -231,7 +211,7 @@ TEST_F(WinCli, ConfigurationInTheWrongFormIsAnApplicationError) {
   WriteFile(bin + "\\Orvello.INI", "BR = 13\r\n[TAGS]\r\n");
   Result r = Run("src.html out.txt");
   EXPECT_EQ(r.code, 1u);
-  EXPECT_NE(r.err.find("\nInvalid format of INI file.\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\n" + std::string(kInvalidIni) + ".\n"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(work / "out.txt"));
 }
 

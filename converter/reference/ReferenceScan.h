@@ -1,13 +1,19 @@
-// The markup scan written the plain way: one byte at a time through a reader
-// over the whole text, names kept whole, tables searched from the first
-// entry. Slow and obviously right; the fuzz target holds the engine to it.
+// The executable statement of the markup scanner's rules: the scan written
+// the plain way, one byte at a time over the whole text, names kept whole,
+// tables searched from the first entry. Slow and obviously right. Every fast
+// path of the engine is tested against it: the examples of the engine tests
+// (tests/converter/core/cases/markup.txt) run through it and through the
+// engine at every read size, and the engine's fuzz target holds the engine to
+// it on any input, read in pieces of any size and read ahead.
+//
+// For the tests and the fuzz targets only; the programs never include it.
 #pragma once
 
 #include <string>
 
 #include "converter/core/INIFile.h"
 
-namespace fuzzing {
+namespace reference {
 
 inline std::string ReferenceLookup(const INIArray& table, const std::string& name) {
   std::string key = UpperText(name);
@@ -148,4 +154,4 @@ inline std::string ReferenceMarkup(const std::string& src, const Tables& tables)
   return out;
 }
 
-}  // namespace fuzzing
+}  // namespace reference
