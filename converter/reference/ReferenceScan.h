@@ -9,9 +9,12 @@
 // For the tests and the fuzz targets only; the programs never include it.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "converter/core/INIFile.h"
+#include "converter/core/Rules.h"
 
 namespace reference {
 
@@ -44,7 +47,139 @@ inline std::size_t ReferenceSkipEnd(const std::string& src, std::size_t from, co
   return std::string::npos;
 }
 
+// COMMENTS: where the comment that "<!--" opens before `from` ends (the
+// place after it), or npos: right away at ">" or "->", else after the first
+// "-->" or "--!>".
+inline std::size_t ReferenceCommentEnd(const std::string& src, std::size_t from) {
+  if (src.compare(from, 1, ">") == 0) return from + 1;
+  if (src.compare(from, 2, "->") == 0) return from + 2;
+  const std::size_t close = src.find("-->", from), bang = src.find("--!>", from);
+  if (close == std::string::npos && bang == std::string::npos) return std::string::npos;
+  return close <= bang ? close + 3 : bang + 4;
+}
+
+// QUOTES: the place after the '>' that ends a tag whose attributes begin at
+// `from`, as HTML's tokenizer reads them, or npos.
+inline std::size_t ReferenceTagEnd(const std::string& src, std::size_t from) {
+  enum { kBeforeName, kName, kAfterName, kBeforeValue, kDoubleQuoted, kSingleQuoted, kUnquoted } state = kBeforeName;
+  for (std::size_t i = from; i < src.size(); ++i) {
+    const char c = src[i];
+    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+    switch (state) {
+      case kDoubleQuoted:
+        if (c == '"') state = kBeforeName;
+        continue;
+      case kSingleQuoted:
+        if (c == '\'') state = kBeforeName;
+        continue;
+      default:
+        break;
+    }
+    if (c == '>') return i + 1;
+    switch (state) {
+      case kBeforeName:
+        if (!blank && c != '/') state = kName;
+        break;
+      case kName:
+      case kAfterName:
+        if (c == '=') state = kBeforeValue;
+        else if (c == '/') state = kBeforeName;
+        else if (blank) state = kAfterName;
+        else state = kName;
+        break;
+      case kBeforeValue:
+        if (c == '"') state = kDoubleQuoted;
+        else if (c == '\'') state = kSingleQuoted;
+        else if (!blank) state = kUnquoted;
+        break;
+      case kUnquoted:
+        if (blank) state = kBeforeName;
+        break;
+      default:
+        break;
+    }
+  }
+  return std::string::npos;
+}
+
+// NUMERIC: the UTF-8 bytes of the character a numeric reference stands for.
+inline std::string ReferenceCodePoint(std::uint64_t value) {
+  static const std::uint32_t kWindows1252[32] = {
+      0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021, 0x2C6,  0x2030, 0x160,
+      0x2039, 0x152,  0x8D,   0x17D,  0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0x9D,   0x17E,  0x178};
+  if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) value = 0xFFFD;
+  if (value >= 0x80 && value <= 0x9F) value = kWindows1252[value - 0x80];
+  std::string out;
+  if (value < 0x80) {
+    out += static_cast<char>(value);
+  } else if (value < 0x800) {
+    out += static_cast<char>(0xC0 | (value >> 6));
+    out += static_cast<char>(0x80 | (value & 0x3F));
+  } else if (value < 0x10000) {
+    out += static_cast<char>(0xE0 | (value >> 12));
+    out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (value & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (value >> 18));
+    out += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (value & 0x3F));
+  }
+  return out;
+}
+
+// REFERENCES: the reference after the '&' at `pos - 1`, as HTML reads it:
+// writes what it gives and moves `pos` past it.
+inline void ReferenceReference(const std::string& src, std::size_t& pos, const Tables& tables, const Rules& rules,
+                               std::string& out) {
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  auto isHex = [&](char c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); };
+  auto isAlnum = [&](char c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); };
+  std::size_t end = pos;
+  bool numeric = false, hex = false;
+  if (end < src.size() && src[end] == '#') {
+    numeric = true;
+    ++end;
+    if (end < src.size() && (src[end] == 'x' || src[end] == 'X')) {
+      hex = true;
+      ++end;
+    }
+    const std::size_t digits = end;
+    while (end < src.size() && (hex ? isHex(src[end]) : isDigit(src[end]))) ++end;
+    if (end == digits) {  // no digit: no reference, its bytes are text
+      out += '&';
+      out += src.substr(pos, end - pos);
+      pos = end;
+      return;
+    }
+  } else {
+    while (end < src.size() && isAlnum(src[end])) ++end;
+    if (end == pos) {  // no name: the '&' is text
+      out += '&';
+      return;
+    }
+  }
+  const std::string name = src.substr(pos, end - pos);
+  const bool semicolon = end < src.size() && src[end] == ';';
+  pos = semicolon ? end + 1 : end;
+  if (ReferenceListed(tables.Symbols, name)) {
+    out += ReferenceLookup(tables.Symbols, name);
+  } else if (numeric && rules.numeric) {
+    std::uint64_t value = 0;
+    for (std::size_t i = hex ? 2 : 1; i < name.size(); ++i) {
+      const char c = name[i];
+      const unsigned digit = isDigit(c) ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+      value = std::min<std::uint64_t>(value * (hex ? 16 : 10) + digit, 0x110000);
+    }
+    out += ReferenceCodePoint(value);
+  } else {
+    out += '&' + name + (semicolon ? ";" : "");
+  }
+}
+
 inline std::string ReferenceMarkup(const std::string& src, const Tables& tables) {
+  const Rules rules = RulesOf(tables.RuleEntries);
   std::string out;
   std::size_t pos = 0;
   std::size_t preDepth = 0;  // [PRE] elements open
@@ -75,6 +210,11 @@ inline std::string ReferenceMarkup(const std::string& src, const Tables& tables)
         out += static_cast<char>(b);
         continue;
       }
+      if (rules.comments && src.compare(pos - 1, 3, "!--") == 0) {
+        pos = ReferenceCommentEnd(src, pos + 2);
+        if (pos == std::string::npos) break;
+        continue;
+      }
       std::string name;
       unsigned char t = b;
       bool ended = false;
@@ -103,9 +243,13 @@ inline std::string ReferenceMarkup(const std::string& src, const Tables& tables)
       }
       out += ReferenceLookup(tables.Tags, name);
       if (t != '>') {
-        std::size_t gt = src.find('>', pos);
-        if (gt == std::string::npos) break;
-        pos = gt + 1;
+        if (rules.quotes) {
+          pos = ReferenceTagEnd(src, pos);
+        } else {
+          pos = src.find('>', pos);
+          if (pos != std::string::npos) ++pos;
+        }
+        if (pos == std::string::npos) break;
       }
       const bool opens = ReferenceListed(tables.PreTags, name);
       if (opens) {
@@ -131,6 +275,8 @@ inline std::string ReferenceMarkup(const std::string& src, const Tables& tables)
           if (more() && src[pos] == 10) ++pos;
         }
       }
+    } else if (c == '&' && rules.references) {
+      ReferenceReference(src, pos, tables, rules, out);
     } else if (c == '&') {
       std::string name;
       bool ended = true;
