@@ -6,6 +6,7 @@
 
 #include "platform/BoxText.h"
 #include "platform/win32/Boxes.h"
+#include "platform/win32/resources/ResourceIds.h"
 
 namespace platform {
 
@@ -62,6 +63,7 @@ bool TWinForm::CreateForm(const std::string& caption, DWORD style, int clientWid
                        static_cast<DWORD>(::GetWindowLongPtrA(hwnd_, GWL_EXSTYLE)));
   ::SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetIcons();
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
   ::InitCommonControlsEx(&icc);
   tips_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
@@ -117,6 +119,24 @@ bool TWinForm::Build(const FormDesign& design, const CustomControl& custom) {
   if (!design.defaultButton.empty()) SetDefaultButton(Control(design.defaultButton));
   if (!design.cancelButton.empty()) SetCancelButton(Control(design.cancelButton));
   return true;
+}
+
+// The program's icon (its resources' icon group) in the title bar and in
+// Alt+Tab, each at the size the system draws it; a program without one keeps
+// the system's.
+void TWinForm::SetIcons() {
+  HINSTANCE self = ::GetModuleHandleA(nullptr);
+  if (::FindResourceA(self, MAKEINTRESOURCEA(ORV_ICON_ID), MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */) == nullptr)
+    return;
+  const struct {
+    WPARAM which;
+    int cx, cy;
+  } icons[] = {{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
+  for (const auto& icon : icons) {
+    HANDLE image = ::LoadImageA(self, MAKEINTRESOURCEA(ORV_ICON_ID), IMAGE_ICON, ::GetSystemMetrics(icon.cx),
+                                ::GetSystemMetrics(icon.cy), LR_SHARED);
+    if (image != nullptr) ::SendMessageA(hwnd_, WM_SETICON, icon.which, reinterpret_cast<LPARAM>(image));
+  }
 }
 
 HWND TWinForm::Control(const std::string& name) const {

@@ -113,6 +113,7 @@ class TWinForm {
   INT_PTR Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
   void ApplyAnchors();
   void Centre();
+  void SetIcons();
   HWND AddDesigned(const ControlDesign& design, const CustomControl& custom);
   HWND Create(const char* cls, const std::string& text, DWORD style, DWORD exStyle, const RECT& r, HFONT font);
   void Anchor(HWND control, const RECT& design, Anchors anchors, int parent);
