@@ -49,11 +49,12 @@ double TWinForm::Scale() {
 
 int TWinForm::Px(int designPixels) { return ScaledPixels(designPixels, Scale()); }
 
-bool TWinForm::CreateForm(const std::string& caption, DWORD style, int clientWidth, int clientHeight) {
+bool TWinForm::CreateForm(const std::string& caption, DWORD style, int clientWidth, int clientHeight,
+                          HWND owner) {
   EmptyTemplate t{};
   t.dialog.style = style | DS_SETFOREGROUND;
   t.dialog.dwExtendedStyle = WS_EX_CONTROLPARENT;
-  hwnd_ = ::CreateDialogIndirectParamA(::GetModuleHandleA(nullptr), &t.dialog, nullptr, &DialogProc,
+  hwnd_ = ::CreateDialogIndirectParamA(::GetModuleHandleA(nullptr), &t.dialog, owner, &DialogProc,
                                        reinterpret_cast<LPARAM>(this));
   if (hwnd_ == nullptr) return false;
   ::SetWindowTextA(hwnd_, caption.c_str());
@@ -72,13 +73,13 @@ bool TWinForm::CreateForm(const std::string& caption, DWORD style, int clientWid
   return true;
 }
 
-bool TWinForm::Build(const FormDesign& design, const CustomControl& custom) {
+bool TWinForm::Build(const FormDesign& design, const CustomControl& custom, HWND owner) {
   DWORD style = (design.mainWindow ? WS_OVERLAPPED : WS_POPUP) | WS_CAPTION | WS_SYSMENU;
   if (design.sizeable) style |= WS_THICKFRAME;
   if (design.minimizeButton) style |= WS_MINIMIZEBOX;
   if (design.maximizeButton) style |= WS_MAXIMIZEBOX;
   const Size client = DesignClientSize(design);
-  if (!CreateForm(design.caption, style, client.width, client.height)) return false;
+  if (!CreateForm(design.caption, style, client.width, client.height, owner)) return false;
   if (design.mainWindow)
     ::SetWindowLongPtrA(hwnd_, GWL_EXSTYLE, ::GetWindowLongPtrA(hwnd_, GWL_EXSTYLE) | WS_EX_APPWINDOW);
   centred_ = design.centred;
@@ -425,7 +426,7 @@ void TWinForm::Guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (...) {
-    ShowErrorBox(HandledErrorMessage(), WinApplicationTitle());
+    ShowErrorBox(HandledErrorMessage(), WinApplicationTitle(), hwnd_);
   }
 }
 
