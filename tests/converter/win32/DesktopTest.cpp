@@ -7,10 +7,13 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "converter/program/program.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/win32/RunProgram.h"
+#include "tests/support/win32/WideNames.h"
 
 namespace fs = std::filesystem;
 
@@ -55,10 +58,12 @@ struct Search {
 
 // A top-level dialog window of process `pid` captioned `caption`: a message
 // box (it has the text control) or a form (it has not). Waits for it to
-// appear; nullptr when the process ends first.
-HWND WaitForWindow(const PROCESS_INFORMATION& pi, const std::string& caption, bool box) {
+// appear (at most `timeoutMs`); nullptr when the process ends first.
+HWND WaitForWindow(const PROCESS_INFORMATION& pi, const std::string& caption, bool box, DWORD timeoutMs = INFINITE) {
   Search s{pi.dwProcessId, caption, box};
+  const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
   for (;;) {
+    if (timeoutMs != INFINITE && ::GetTickCount64() > deadline) return nullptr;
     ::EnumWindows(
         [](HWND w, LPARAM p) -> BOOL {
           auto* s = reinterpret_cast<Search*>(p);
@@ -86,9 +91,9 @@ struct Box {
 };
 
 // Reads the box and presses its OK button.
-Box CloseBox(const PROCESS_INFORMATION& pi, const std::string& caption) {
+Box CloseBox(const PROCESS_INFORMATION& pi, const std::string& caption, DWORD timeoutMs = INFINITE) {
   Box b;
-  HWND box = WaitForWindow(pi, caption, true);
+  HWND box = WaitForWindow(pi, caption, true, timeoutMs);
   if (box == nullptr) return b;
   b.found = true;
   b.text = Text(::GetDlgItem(box, kBoxTextId));
@@ -222,6 +227,47 @@ TEST_F(WinDesktop, TheDialogsAreOwnedByTheMainWindow) {
     EXPECT_TRUE(d.mainDisabled) << "modal to the main window";
     EXPECT_FALSE(d.appWindow);
     EXPECT_TRUE(d.activeAgain);
+  }
+  EXPECT_EQ(r.code, 0u);
+}
+
+// Names the system's ANSI code page cannot spell, typed into the fields (as
+// wide text, as the keyboard gives it), and a path of over 300 characters.
+TEST_F(WinDesktop, TheWindowConvertsFilesOfAnyNameAndLength) {
+  std::string folder = work.path().string();
+  while (folder.size() < 300) folder += "\\a-folder-with-a-rather-long-name-0123456789";
+  ASSERT_TRUE(win32_test::MakeFolders(folder));
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.html", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.html", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt"},
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA.html", "\xC5\x81\xC3\xB3" "d\xC5\xBA.txt"},
+      {folder + "\\\xC5\x81\xC3\xB3" "d\xC5\xBA.html", folder + "\\\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"},
+  };
+  auto full = [&](const std::string& name) { return name.size() > 2 && name[1] == ':' ? name : work.path().string() + "\\" + name; };
+  for (const auto& [source, destination] : pairs) ASSERT_TRUE(win32_test::WriteNamed(full(source), "a<br>b &amp; c"));
+  std::vector<Box> boxes;
+  Result r = Run("", [&](const PROCESS_INFORMATION& pi) {
+    HWND main = WaitForWindow(pi, "Orvello converter", false);
+    ASSERT_NE(main, nullptr);
+    HWND sourceField = ::FindWindowExA(main, nullptr, "Edit", nullptr);
+    HWND destinationField = ::FindWindowExA(main, sourceField, "Edit", nullptr);
+    HWND run = ::FindWindowExA(main, nullptr, "Button", "&Run");
+    ASSERT_NE(run, nullptr);
+    for (const auto& [source, destination] : pairs) {
+      ::SendMessageW(sourceField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(win32_test::detail::Wide(source).c_str()));
+      ::SendMessageW(destinationField, WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(win32_test::detail::Wide(destination).c_str()));
+      // A box would say what failed; a conversion shows none.
+      ::PostMessageA(run, BM_CLICK, 0, 0);
+      Box box = CloseBox(pi, "Orvello converter", 1000);
+      if (box.found) boxes.push_back(box);
+    }
+    ::PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  for (const Box& b : boxes) ADD_FAILURE() << "box: " << b.text;
+  for (const auto& [source, destination] : pairs) {
+    SCOPED_TRACE(destination);
+    EXPECT_EQ(win32_test::ReadNamed(full(destination)), "a\r\nb & c\r\n");
   }
   EXPECT_EQ(r.code, 0u);
 }
