@@ -82,6 +82,21 @@ inline constexpr Colour kBlue = ColourOf(0, 0, 255);
 inline constexpr Colour kBtnFace{Colour::BtnFace, {}};
 inline constexpr Colour kInactiveCaptionText{Colour::InactiveCaptionText, {}};
 
+// Text that stays readable whatever the system's colours: a control keeps its
+// designed background, and its text keeps the designed colour while that
+// stands out from the background by the contrast ratio of the Web Content
+// Accessibility Guidelines of at least kMinimumTextContrast; below it the
+// text is black or white, whichever stands out more. (A system colour in the
+// design, such as clInactiveCaptionText, can be any colour on a user's
+// system: black on Windows 10's own scheme.)
+inline constexpr double kMinimumTextContrast = 4.5;
+// WCAG 2's relative luminance of an sRGB colour, 0 (black) to 1 (white).
+double RelativeLuminance(const Rgb& colour);
+// (L1 + 0.05) / (L2 + 0.05), the lighter over the darker: 1 to 21.
+double ContrastRatio(const Rgb& a, const Rgb& b);
+// The colour to draw text of colour `text` in on `background`.
+Rgb ReadableTextColour(const Rgb& text, const Rgb& background);
+
 // A font of the design. A control whose font has no face uses the form's.
 struct FontDesign {
   // The kind of face to fall back on when `face` is not installed.

@@ -275,9 +275,11 @@ HWND TWinForm::AddDesigned(const ControlDesign& c, const CustomControl& custom) 
   if (!c.hint.empty()) SetHint(control, c.hint);
   if (c.textColour.kind != Colour::Default) colours_[control].text = ColourRef(c.textColour);
   if (c.background.kind != Colour::Default) {
-    HBRUSH brush = ::CreateSolidBrush(ColourRef(c.background));
+    const COLORREF background = ColourRef(c.background);
+    HBRUSH brush = ::CreateSolidBrush(background);
     brushes_.push_back(brush);
     colours_[control].background = brush;
+    colours_[control].backgroundColour = background;
   }
   if (c.modalResult != mrNone) SetModalResult(control, c.modalResult);
   Anchor(control, design, c.anchors, parent);
@@ -571,7 +573,14 @@ INT_PTR TWinForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
       auto colour = colours_.find(reinterpret_cast<HWND>(lParam));
       if (colour == colours_.end()) return FALSE;
       HDC dc = reinterpret_cast<HDC>(wParam);
-      if (colour->second.text != CLR_INVALID) ::SetTextColor(dc, colour->second.text);
+      // The designed colours, made readable on each other.
+      const COLORREF text = colour->second.text != CLR_INVALID ? colour->second.text : ::GetSysColor(COLOR_WINDOWTEXT);
+      const COLORREF background = colour->second.backgroundColour != CLR_INVALID ? colour->second.backgroundColour
+                                                                                 : ::GetSysColor(COLOR_BTNFACE);
+      const Rgb readable =
+          ReadableTextColour(Rgb{GetRValue(text), GetGValue(text), GetBValue(text)},
+                             Rgb{GetRValue(background), GetGValue(background), GetBValue(background)});
+      ::SetTextColor(dc, RGB(readable.r, readable.g, readable.b));
       ::SetBkMode(dc, TRANSPARENT);
       return reinterpret_cast<INT_PTR>(colour->second.background != nullptr ? colour->second.background
                                                                            : ::GetSysColorBrush(COLOR_BTNFACE));

@@ -103,7 +103,8 @@ class TWinForm {
   // in a box owned by this form.
   void Guarded(const std::function<void()>& handler);
 
-  // Colour of a static control's text (WM_CTLCOLORSTATIC).
+  // Colour of a static control's text (WM_CTLCOLORSTATIC); drawn as
+  // ReadableTextColour makes it on the control's background.
   void SetTextColour(HWND control, COLORREF colour) { colours_[control].text = colour; }
 
  protected:
@@ -132,8 +133,9 @@ class TWinForm {
     RECT now;     // where the last layout put it, client pixels
   };
   struct StaticColours {
-    COLORREF text = CLR_INVALID;
+    COLORREF text = CLR_INVALID;  // CLR_INVALID: the window-text colour
     HBRUSH background = nullptr;  // null: the button face
+    COLORREF backgroundColour = CLR_INVALID;
   };
   HWND hwnd_ = nullptr;
   HWND tips_ = nullptr;

@@ -95,3 +95,63 @@ TEST(FormDesignRules, AnOuterSizeLessTheDesignFrameGivesTheClientSize) {
 }
 
 }  // namespace
+
+// --- Readable text ---------------------------------------------------------------
+
+namespace {
+
+using platform::ContrastRatio;
+using platform::ReadableTextColour;
+using platform::Rgb;
+
+TEST(TextContrast, RatiosFollowTheWcagFormula) {
+  EXPECT_DOUBLE_EQ(ContrastRatio({0, 0, 0}, {255, 255, 255}), 21.0);
+  EXPECT_DOUBLE_EQ(ContrastRatio({255, 255, 255}, {0, 0, 0}), 21.0) << "the order does not matter";
+  EXPECT_DOUBLE_EQ(ContrastRatio({128, 128, 128}, {128, 128, 128}), 1.0);
+  // Known values: #767676 on white is the lightest grey that passes 4.5.
+  EXPECT_NEAR(ContrastRatio({0x76, 0x76, 0x76}, {255, 255, 255}), 4.54, 0.01);
+  EXPECT_NEAR(ContrastRatio({0x77, 0x77, 0x77}, {255, 255, 255}), 4.48, 0.01);
+  EXPECT_NEAR(ContrastRatio({0, 0, 255}, {255, 255, 255}), 8.59, 0.01);
+}
+
+// The viewer's labels on clInactiveCaptionText, with the window-text colour
+// (or a designed one) as text, in the schemes users have.
+struct SchemeCase {
+  const char* scheme;
+  Rgb text;        // the designed (or window-text) colour
+  Rgb background;  // the system's clInactiveCaptionText (or a designed colour)
+  Rgb expected;
+};
+
+const SchemeCase kSchemeCases[] = {
+    // Windows 10 and 11's own scheme: inactive caption text is black, and so is
+    // window text: black on black becomes white.
+    {"Windows10Default", {0, 0, 0}, {0, 0, 0}, {255, 255, 255}},
+    // The classic scheme (Windows 2000): silver-grey, black text reads.
+    {"Classic", {0, 0, 0}, {212, 208, 200}, {0, 0, 0}},
+    // High-contrast schemes: white window text, and an inactive caption text
+    // that is light (green) or dark (black, with yellow text).
+    {"HighContrastWhiteOnGreen", {255, 255, 255}, {0, 255, 0}, {0, 0, 0}},
+    {"HighContrastWhiteOnWhite", {255, 255, 255}, {255, 255, 255}, {0, 0, 0}},
+    {"HighContrastYellowOnBlackKept", {255, 255, 0}, {0, 0, 0}, {255, 255, 0}},
+    // A designed colour that reads is kept even where black reads better.
+    {"BlueOnWhiteKept", {0, 0, 255}, {255, 255, 255}, {0, 0, 255}},
+    // Just below 4.5 changes, to whichever reads better: on mid grey, black.
+    {"GreyOnWhiteBecomesBlack", {0x77, 0x77, 0x77}, {255, 255, 255}, {0, 0, 0}},
+    {"BlueOnNavyBecomesWhite", {0, 0, 255}, {0, 0, 128}, {255, 255, 255}},
+    {"MoneyGreenBackgroundKeepsBlack", {0, 0, 0}, {192, 220, 192}, {0, 0, 0}},
+};
+
+class TextContrastSchemes : public ::testing::TestWithParam<SchemeCase> {};
+
+TEST_P(TextContrastSchemes, TextReadsOnTheDesignedBackground) {
+  const SchemeCase& c = GetParam();
+  const Rgb got = ReadableTextColour(c.text, c.background);
+  EXPECT_EQ(got, c.expected) << int(got.r) << "," << int(got.g) << "," << int(got.b);
+  EXPECT_GE(ContrastRatio(got, c.background), platform::kMinimumTextContrast);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, TextContrastSchemes, ::testing::ValuesIn(kSchemeCases),
+                         [](const auto& info) { return std::string(info.param.scheme); });
+
+}  // namespace

@@ -85,6 +85,15 @@ FontInfo FontOf(HWND control) {
 
 // The colour of the brush the window paints a static control's background
 // with.
+// The text colour the form sets for a static control's drawing.
+COLORREF TextColourOf(HWND form, HWND control) {
+  HDC dc = ::GetDC(control);
+  ::SendMessageA(form, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+  const COLORREF colour = ::GetTextColor(dc);
+  ::ReleaseDC(control, dc);
+  return colour;
+}
+
 COLORREF BackgroundOf(HWND form, HWND control) {
   HDC dc = ::GetDC(control);
   const auto brush = reinterpret_cast<HBRUSH>(
@@ -289,6 +298,40 @@ TEST_F(ViewerWindow, LabelsShowTheirCaptionsInTheirFontsAndColours) {
     EXPECT_EQ(BackgroundOf(form.Handle(), label), c.moneyGreen ? green : inactive) << c.name;
   }
   EXPECT_EQ(BackgroundOf(form.Handle(), form.CheckBox1), green);
+}
+
+// The two labels on clInactiveCaptionText stay readable in every colour
+// scheme: the system's colours set as the scheme has them, the window made
+// afterwards, the text drawn in the colour that reads.
+TEST_F(ViewerWindow, LabelsOnTheInactiveCaptionTextColourStayReadable) {
+  const COLORREF savedInactive = ::GetSysColor(COLOR_INACTIVECAPTIONTEXT);
+  const COLORREF savedText = ::GetSysColor(COLOR_WINDOWTEXT);
+  struct Scheme {
+    const char* name;
+    COLORREF inactiveCaptionText, windowText, expected;
+  } schemes[] = {
+      {"Windows 10 default", RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255)},
+      {"classic", RGB(212, 208, 200), RGB(0, 0, 0), RGB(0, 0, 0)},
+      {"high contrast", RGB(0, 255, 0), RGB(255, 255, 255), RGB(0, 0, 0)},
+  };
+  for (const Scheme& s : schemes) {
+    SCOPED_TRACE(s.name);
+    const int which[] = {COLOR_INACTIVECAPTIONTEXT, COLOR_WINDOWTEXT};
+    const COLORREF colours[] = {s.inactiveCaptionText, s.windowText};
+    ASSERT_TRUE(::SetSysColors(2, which, colours));
+    TForm1 form(RecordingBrowserFactory(&browser));
+    for (HWND label : {form.Label3, form.Label4}) {
+      EXPECT_EQ(BackgroundOf(form.Handle(), label), s.inactiveCaptionText) << "the designed background stays";
+      EXPECT_EQ(TextColourOf(form.Handle(), label), s.expected);
+    }
+    // A label on money green keeps the window-text colour where it reads.
+    if (s.windowText == RGB(0, 0, 0)) {
+      EXPECT_EQ(TextColourOf(form.Handle(), form.Label1), RGB(0, 0, 0));
+    }
+  }
+  const int which[] = {COLOR_INACTIVECAPTIONTEXT, COLOR_WINDOWTEXT};
+  const COLORREF saved[] = {savedInactive, savedText};
+  ::SetSysColors(2, which, saved);
 }
 
 TEST_F(ViewerWindow, EveryCaptionFits) {
