@@ -74,6 +74,31 @@ Size DesignClientSize(const FormDesign& form) {
 
 namespace {
 
+// One axis of the on-screen rule.
+void FitSpan(int& start, int& extent, int areaStart, int areaExtent) {
+  if (extent > areaExtent) extent = std::max(areaExtent, 0);
+  if (start + extent > areaStart + areaExtent) start = areaStart + areaExtent - extent;
+  if (start < areaStart) start = areaStart;
+}
+
+}  // namespace
+
+Rect FitIntoArea(const Rect& window, const Rect& area) {
+  Rect r = window;
+  FitSpan(r.left, r.width, area.left, area.width);
+  FitSpan(r.top, r.height, area.top, area.height);
+  return r;
+}
+
+Rect CentreInArea(const Rect& window, const Rect& area) {
+  Rect r = window;
+  r.left = area.left + (area.width - window.width) / 2;
+  r.top = area.top + (area.height - window.height) / 2;
+  return FitIntoArea(r, area);
+}
+
+namespace {
+
 // One sRGB channel made linear.
 double Linear(std::uint8_t channel) {
   const double c = channel / 255.0;

@@ -57,6 +57,14 @@ struct Size {
 // An extent never becomes negative.
 Rect AnchorPlace(const Rect& design, const Size& parentDesign, const Size& parent, Anchors anchors);
 
+// The on-screen rule: where a window of outer rectangle `window` goes so that
+// it lies within `area` (the work area of its monitor: the screen less the
+// taskbar). A window that fits keeps its size and is moved only as far as it
+// must; one wider or higher than the area is shrunk to it along that axis.
+Rect FitIntoArea(const Rect& window, const Rect& area);
+// `window` centred on `area`, then fitted into it.
+Rect CentreInArea(const Rect& window, const Rect& area);
+
 // --- Colours and fonts -----------------------------------------------------------
 
 struct Rgb {

@@ -155,3 +155,55 @@ INSTANTIATE_TEST_SUITE_P(Schemes, TextContrastSchemes, ::testing::ValuesIn(kSche
                          [](const auto& info) { return std::string(info.param.scheme); });
 
 }  // namespace
+
+// --- On screen -------------------------------------------------------------------
+
+namespace {
+
+struct FitCase {
+  const char* name;
+  Rect window;
+  Rect expected;
+};
+
+// A 1366 x 768 screen with a 40-pixel taskbar at the bottom: a work area of
+// 1366 x 728.
+constexpr Rect kWorkArea{0, 0, 1366, 728};
+
+const FitCase kFitCases[] = {
+    {"FitsStays", {244, 113, 741, 576}, {244, 113, 741, 576}},
+    // Brisvane at 125 %: 305, 141; 926 x 720 runs off the bottom: moved up.
+    {"OffTheBottomMovesUp", {305, 141, 926, 720}, {305, 8, 926, 720}},
+    {"OffTheRightMovesLeft", {900, 10, 600, 300}, {766, 10, 600, 300}},
+    {"OffTheLeftAndTopMovesIn", {-50, -20, 300, 200}, {0, 0, 300, 200}},
+    // At 150 %: 366, 170; 1112 x 864 is higher than the area: shrunk to it,
+    // and no wider than it must be.
+    {"TooHighIsShrunkOnlyInHeight", {366, 170, 1112, 864}, {254, 0, 1112, 728}},
+    {"TooBigBothWays", {0, 0, 2000, 1000}, {0, 0, 1366, 728}},
+};
+
+class OnScreen : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(OnScreen, TheWindowLiesInTheWorkArea) {
+  const FitCase& c = GetParam();
+  EXPECT_EQ(platform::FitIntoArea(c.window, kWorkArea), c.expected);
+  // On a second monitor to the right, the same, shifted.
+  const Rect second{1366, 0, 1366, 728};
+  const Rect shifted{c.window.left + 1366, c.window.top, c.window.width, c.window.height};
+  const Rect expected{c.expected.left + 1366, c.expected.top, c.expected.width, c.expected.height};
+  EXPECT_EQ(platform::FitIntoArea(shifted, second), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, OnScreen, ::testing::ValuesIn(kFitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OnScreen, CentringUsesTheWorkAreaItIsGiven) {
+  // A taskbar at the top: the area starts at 40.
+  EXPECT_EQ(platform::CentreInArea({0, 0, 400, 300}, {0, 40, 1366, 728}), (Rect{483, 254, 400, 300}));
+  // A second monitor.
+  EXPECT_EQ(platform::CentreInArea({0, 0, 400, 300}, {1366, 0, 1920, 1040}), (Rect{2126, 370, 400, 300}));
+  // Too big for it: from the area's corner, shrunk.
+  EXPECT_EQ(platform::CentreInArea({0, 0, 2000, 300}, {0, 0, 1366, 728}), (Rect{0, 214, 1366, 300}));
+}
+
+}  // namespace

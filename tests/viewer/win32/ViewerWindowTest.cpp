@@ -172,10 +172,16 @@ TEST_F(ViewerWindow, OpensAtItsPlaceWithTheDesignedBorder) {
   EXPECT_EQ(Text(form.Handle()), kCaption);
   RECT outer;
   ::GetWindowRect(form.Handle(), &outer);
-  EXPECT_EQ(outer.left, form.Px(244));
-  EXPECT_EQ(outer.top, form.Px(113));
-  EXPECT_EQ(outer.right - outer.left, form.Px(741));
-  EXPECT_EQ(outer.bottom - outer.top, form.Px(576));
+  // At its place, as far as the work area of the screen allows (wine's
+  // invisible screen is 1024 x 768: at 144 dpi the window is too big).
+  RECT work;
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const platform::Rect place = platform::FitIntoArea({form.Px(244), form.Px(113), form.Px(741), form.Px(576)},
+                                                     {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  EXPECT_EQ(outer.left, place.left);
+  EXPECT_EQ(outer.top, place.top);
+  EXPECT_EQ(outer.right - outer.left, place.width);
+  EXPECT_EQ(outer.bottom - outer.top, place.height);
   const LONG style = ::GetWindowLongA(form.Handle(), GWL_STYLE);
   for (LONG part : {WS_CAPTION, WS_SYSMENU, WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX})
     EXPECT_EQ(style & part, part) << std::hex << part;
