@@ -89,10 +89,8 @@ bool TWinForm::CreateForm(const std::string& caption, DWORD style, int clientWid
   designSize_ = {clientWidth, clientHeight};
   designOuter_ = false;
   clientDesign_ = {Px(clientWidth), Px(clientHeight)};
-  RECT outer{0, 0, clientDesign_.cx, clientDesign_.cy};
-  ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongPtrA(hwnd_, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(::GetWindowLongPtrA(hwnd_, GWL_EXSTYLE)));
-  ::SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+  const SIZE frame = FrameSize();
+  ::SetWindowPos(hwnd_, nullptr, 0, 0, clientDesign_.cx + frame.cx, clientDesign_.cy + frame.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetIcons();
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
