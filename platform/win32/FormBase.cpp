@@ -394,6 +394,11 @@ HFONT TWinForm::CreateFontFor(const FontDesign& design) const {
 }
 
 SIZE TWinForm::FrameSize() const {
+  // The frame the window has, once it has a client area: what the system
+  // draws, whatever its metrics say for this resolution.
+  RECT outer, client;
+  if (::GetWindowRect(hwnd_, &outer) && ::GetClientRect(hwnd_, &client) && client.right > 0 && client.bottom > 0)
+    return {outer.right - outer.left - client.right, outer.bottom - outer.top - client.bottom};
   static const auto adjustForDpi = User32<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
   RECT frame{0, 0, 0, 0};
   const auto style = static_cast<DWORD>(::GetWindowLongPtrA(hwnd_, GWL_STYLE));
@@ -421,13 +426,17 @@ void TWinForm::Rescale(int dpi) {
     a.design = DesignRect(a.autoSize ? TextOf(a.control) : std::string(), a.place, a.autoSize, f);
   }
   for (HFONT f : old) ::DeleteObject(f);
+  DesignClient();
+  SetOuterSizeLimits(designLimits_[0], designLimits_[1], designLimits_[2], designLimits_[3]);
+}
+
+void TWinForm::DesignClient() {
   if (designOuter_) {
     const SIZE frame = FrameSize();
     clientDesign_ = {Px(designSize_.width) - frame.cx, Px(designSize_.height) - frame.cy};
   } else {
     clientDesign_ = {Px(designSize_.width), Px(designSize_.height)};
   }
-  SetOuterSizeLimits(designLimits_[0], designLimits_[1], designLimits_[2], designLimits_[3]);
 }
 
 void TWinForm::SetHint(HWND control, const std::string& hint) {
@@ -685,6 +694,9 @@ INT_PTR TWinForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
       ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      // A form sized by its frame: its design client area in the frame it
+      // has now.
+      DesignClient();
       ApplyAnchors();
       return TRUE;
     }

@@ -135,6 +135,9 @@ class TWinForm {
   // the client size and the size limits (the window's own size is the
   // caller's).
   void Rescale(int dpi);
+  // clientDesign_ from the design at the form's resolution.
+  void DesignClient();
+  // The window's frame: its outer size less its client size.
   SIZE FrameSize() const;
   HWND AddDesigned(const ControlDesign& design, const CustomControl& custom);
   HWND Create(const char* cls, const std::string& text, DWORD style, DWORD exStyle, const RECT& r, HFONT font);

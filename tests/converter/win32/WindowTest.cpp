@@ -446,16 +446,47 @@ TEST_F(WinWindows, AChangedDescriptionChangesTheWindow) {
 // Every control of a built window has the caption and place of its
 // description (a panel's controls are placed in the panel); Tab visits them
 // in the described order.
+// As built, and after the system said the resolution changed (the window
+// moved to a monitor of another dpi): every control where the design says at
+// the new resolution, with fonts of the new height.
 TEST_F(WinWindows, WindowsMatchTheirDescriptions) {
+  for (const bool dpiChanged : {false, true})
   for (const platform::FormDesign& design : {MainFormDesign(), ShowConfigDesign(), AboutBoxDesign()}) {
-    SCOPED_TRACE(design.name);
+    SCOPED_TRACE(design.name + (dpiChanged ? " after WM_DPICHANGED" : ""));
     platform::TWinForm form;
     ASSERT_TRUE(form.Build(design));
+    if (dpiChanged) {
+      const int dpi = form.Dpi() == 96 ? 144 : 96;
+      const platform::Size client = platform::DesignClientSize(design);
+      RECT suggested{0, 0, platform::ScaledPixels(client.width, dpi / 96.0),
+                     platform::ScaledPixels(client.height, dpi / 96.0)};
+      // With the window's frame, as the system suggests it (wine draws the
+      // frame the same at every resolution; Windows scales it, and suggests
+      // a rectangle with the frame it will have).
+      RECT before, inner;
+      ::GetWindowRect(form.Handle(), &before);
+      ::GetClientRect(form.Handle(), &inner);
+      suggested.right += (before.right - before.left) - inner.right;
+      suggested.bottom += (before.bottom - before.top) - inner.bottom;
+      ::OffsetRect(&suggested, 100 - suggested.left, 50 - suggested.top);
+      ::SendMessageA(form.Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+      ASSERT_EQ(form.Dpi(), dpi);
+      RECT outer;
+      ::GetWindowRect(form.Handle(), &outer);
+      EXPECT_TRUE(::EqualRect(&outer, &suggested)) << "the rectangle the system suggested";
+    }
     EXPECT_EQ(WindowText(form.Handle()), design.caption);
     for (const platform::ControlDesign& c : design.controls) {
       SCOPED_TRACE(c.name);
       HWND control = form.Control(c.name);
       ASSERT_NE(control, nullptr);
+      if (c.kind != platform::ControlKind::Panel && c.kind != platform::ControlKind::Picture) {
+        const platform::FontDesign& font = c.font.face.empty() ? design.font : c.font;
+        LOGFONTA info{};
+        ::GetObjectA(reinterpret_cast<HGDIOBJ>(::SendMessageA(control, WM_GETFONT, 0, 0)), sizeof info, &info);
+        EXPECT_EQ(info.lfHeight, font.points > 0 ? -::MulDiv(font.points, form.Dpi(), 72) : -form.Px(font.pixels));
+      }
       if (c.kind == platform::ControlKind::Label || c.kind == platform::ControlKind::Button) {
         EXPECT_EQ(WindowText(control), c.caption);
       }

@@ -193,6 +193,31 @@ TEST_F(ViewerWindow, OpensAtItsPlaceWithTheDesignedBorder) {
   EXPECT_TRUE(log.boxes.empty());
 }
 
+// Moved to a monitor of another resolution: the window takes the suggested
+// rectangle, its controls and fonts follow the design at the new resolution.
+TEST_F(ViewerWindow, FollowsAChangeOfResolution) {
+  TForm1 form(RecordingBrowserFactory(&browser));
+  const int dpi = form.Dpi() == 96 ? 120 : 96;
+  const double scale = dpi / 96.0;
+  RECT suggested{10, 10, 10 + platform::ScaledPixels(741, scale), 10 + platform::ScaledPixels(576, scale)};
+  ::SendMessageA(form.Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  ASSERT_EQ(form.Dpi(), dpi);
+  RECT outer;
+  ::GetWindowRect(form.Handle(), &outer);
+  EXPECT_TRUE(::EqualRect(&outer, &suggested));
+  for (HWND control : {form.ListBox1, form.Button1, form.ListBox2, form.Label3}) {
+    SCOPED_TRACE(Text(control));
+    const RECT r = ClientPlace(control);
+    EXPECT_EQ(r.left, control == form.ListBox1 ? form.Px(16) : control == form.Button1 ? form.Px(160)
+                      : control == form.ListBox2 ? form.Px(280) : form.Px(0));
+  }
+  const RECT list1 = ClientPlace(form.ListBox1), list2 = ClientPlace(form.ListBox2);
+  EXPECT_EQ(list1.right - list1.left, form.Px(177));
+  EXPECT_EQ(list2.bottom - list2.top, form.Px(153));
+  EXPECT_EQ(FontOf(form.Label3).height, form.Px(14)) << "Courier New of 14 design pixels";
+  EXPECT_EQ(BackgroundOf(form.Handle(), form.Label3), ::GetSysColor(COLOR_INACTIVECAPTIONTEXT));
+}
+
 struct ControlCase {
   const char* name;
   HWND TForm1::*control;  // null: the browser
