@@ -14,6 +14,7 @@
 #include "tests/support/OrvelloCli.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/win32/RunProgram.h"
+#include "tests/support/win32/WideNames.h"
 
 namespace fs = std::filesystem;
 
@@ -137,6 +138,73 @@ TEST_F(WinCli, OneFileUnderTwoSpellingsIsRefused) {
     EXPECT_EQ(r.err, kSame) << args;
     EXPECT_EQ(ReadFile(full), kSource) << args;
   }
+}
+
+// --- Names of any letters and length ---------------------------------------------
+
+// Names the system's ANSI code page cannot spell (on a Western system: the
+// A functions made them "??????", or by best fit "Lodz"), as UTF-8.
+struct NameCase {
+  const char* label;
+  const char* source;
+  const char* destination;
+};
+const NameCase kNames[] = {
+    {"Cyrillic", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.html",
+     "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"},                   // Привет
+    {"Chinese", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.html", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt"},  // 日本語
+    {"Polish", "\xC5\x81\xC3\xB3" "d\xC5\xBA.html", "\xC5\x81\xC3\xB3" "d\xC5\xBA.txt"},  // Łódź
+};
+
+// A folder whose full path, with a file name in it, is over 300 characters.
+std::string LongFolder(const std::string& base) {
+  std::string folder = base;
+  while (folder.size() < 300) folder += "\\a-folder-with-a-rather-long-name-0123456789";
+  return folder;
+}
+
+TEST_F(WinCli, NamesOfAnyLettersReachTheFileSystemUnchanged) {
+  for (const NameCase& n : kNames) {
+    SCOPED_TRACE(n.label);
+    TempDir dir;
+    const std::string folder = dir.path().string();
+    ASSERT_TRUE(win32_test::WriteNamed(folder + "\\" + n.source, kSource));
+    Result r = RunProgram(exe, "\"" + exe + "\" " + n.source + " \"" + n.destination + "\"", folder, {}, true);
+    EXPECT_EQ(r.code, 0u);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(win32_test::ReadNamed(folder + "\\" + n.destination), kConverted);
+    // Nothing written under another name.
+    EXPECT_EQ(win32_test::FolderNames(folder), (std::set<std::string>{n.source, n.destination}));
+
+    // The same-file check holds for them: another spelling of the source.
+    r = RunProgram(exe, "\"" + exe + "\" " + n.source + " \"" + folder + "\\.\\" + n.source + "\"", folder, {},
+                   true);
+    EXPECT_EQ(r.err, kSame);
+    EXPECT_EQ(win32_test::ReadNamed(folder + "\\" + n.source), kSource);
+  }
+}
+
+TEST_F(WinCli, PathsOverThreeHundredCharactersConvert) {
+  const std::string folder = LongFolder(work.path().string());
+  ASSERT_TRUE(win32_test::MakeFolders(folder));
+  const std::string source = folder + "\\" + kNames[0].source;
+  const std::string destination = folder + "\\" + kNames[2].destination;
+  ASSERT_GT(source.size(), 300u);
+  ASSERT_TRUE(win32_test::WriteNamed(source, kSource));
+  Result r = RunProgram(exe, "\"" + exe + "\" \"" + source + "\" \"" + destination + "\"", work.path().string(), {},
+                        true);
+  EXPECT_EQ(r.code, 0u);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(win32_test::ReadNamed(destination), kConverted);
+
+  // Long ones are still one file under two spellings, and a missing one is
+  // missing.
+  r = RunProgram(exe, "\"" + exe + "\" \"" + source + "\" \"" + folder + "\\..\\" +
+                          folder.substr(folder.rfind('\\') + 1) + "\\" + kNames[0].source + "\"",
+                 work.path().string(), {}, true);
+  EXPECT_EQ(r.err, kSame);
+  r = RunProgram(exe, "\"" + exe + "\" \"" + folder + "\\nosuch.html\" out.txt", work.path().string(), {}, true);
+  EXPECT_EQ(r.err, "Source file does not exists!\n");
 }
 
 // --- Files another program holds open --------------------------------------------
