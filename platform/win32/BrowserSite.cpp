@@ -60,7 +60,10 @@ STDMETHODIMP BrowserSite::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
 
 STDMETHODIMP BrowserSite::CanInPlaceActivate() { return S_OK; }
 STDMETHODIMP BrowserSite::OnInPlaceActivate() { return S_OK; }
-STDMETHODIMP BrowserSite::OnUIActivate() { return S_OK; }
+STDMETHODIMP BrowserSite::OnUIActivate() {
+  uiActive_ = true;
+  return S_OK;
+}
 
 STDMETHODIMP BrowserSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document, RECT* position,
                                            RECT* clip, OLEINPLACEFRAMEINFO* frameInfo) {
@@ -82,7 +85,10 @@ STDMETHODIMP BrowserSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlace
 }
 
 STDMETHODIMP BrowserSite::Scroll(SIZE) { return E_NOTIMPL; }
-STDMETHODIMP BrowserSite::OnUIDeactivate(BOOL) { return S_OK; }
+STDMETHODIMP BrowserSite::OnUIDeactivate(BOOL) {
+  uiActive_ = false;
+  return S_OK;
+}
 STDMETHODIMP BrowserSite::OnInPlaceDeactivate() { return S_OK; }
 STDMETHODIMP BrowserSite::DiscardUndoState() { return E_NOTIMPL; }
 STDMETHODIMP BrowserSite::DeactivateAndUndo() { return E_NOTIMPL; }
@@ -94,7 +100,32 @@ STDMETHODIMP BrowserSite::OnPosRectChange(const RECT*) { return S_OK; }
 STDMETHODIMP BrowserSite::GetBorder(RECT*) { return INPLACE_E_NOTOOLSPACE; }
 STDMETHODIMP BrowserSite::RequestBorderSpace(LPCBORDERWIDTHS) { return INPLACE_E_NOTOOLSPACE; }
 STDMETHODIMP BrowserSite::SetBorderSpace(LPCBORDERWIDTHS) { return S_OK; }
-STDMETHODIMP BrowserSite::SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) { return S_OK; }
+// The object that gets the keys while the control is UI-active (OLE hands
+// it to the frame, which offers it every key before its own accelerators).
+STDMETHODIMP BrowserSite::SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) {
+  if (object != nullptr) object->AddRef();
+  IOleInPlaceActiveObject* before = active_;
+  active_ = object;
+  if (before != nullptr) before->Release();
+  return S_OK;
+}
+
+bool BrowserSite::TranslateKey(MSG& message) {
+  if (active_ == nullptr) return false;
+  // A reference for the call: the object may hand the site another one, or
+  // none, while it handles the key.
+  IOleInPlaceActiveObject* object = active_;
+  object->AddRef();
+  const bool taken = object->TranslateAccelerator(&message) == S_OK;
+  object->Release();
+  return taken;
+}
+
+void BrowserSite::ForgetActiveObject() {
+  IOleInPlaceActiveObject* before = active_;
+  active_ = nullptr;
+  if (before != nullptr) before->Release();
+}
 
 // IOleInPlaceFrame: no menus to share, no status line, no accelerators.
 

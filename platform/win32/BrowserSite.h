@@ -19,21 +19,27 @@
 //                   ContextSensitiveHelp: E_NOTIMPL.
 //   IOleInPlaceSite CanInPlaceActivate, OnInPlaceActivate, OnUIActivate,
 //                   OnUIDeactivate, OnInPlaceDeactivate, OnPosRectChange:
-//                   S_OK. GetWindowContext: the frame (this object, with a
+//                   S_OK (OnUIActivate and OnUIDeactivate also keep whether
+//                   the control is UI-active). GetWindowContext: the frame (this object, with a
 //                   reference), no document window, the host's client
 //                   rectangle as both rectangles, frame info for a window
 //                   that is no MDI application, the top-level window, no
 //                   accelerators; S_OK. Scroll, DiscardUndoState,
 //                   DeactivateAndUndo: E_NOTIMPL.
 //   IOleInPlaceUIWindow  GetBorder, RequestBorderSpace:
-//                   INPLACE_E_NOTOOLSPACE. SetBorderSpace, SetActiveObject:
+//                   INPLACE_E_NOTOOLSPACE. SetBorderSpace: S_OK.
+//                   SetActiveObject: keeps the object it is given (with a
+//                   reference, the one before released; null forgets it),
 //                   S_OK.
 //   IOleInPlaceFrame  SetMenu, SetStatusText, EnableModeless: S_OK.
-//                   TranslateAccelerator: S_FALSE (no accelerators of ours).
+//                   TranslateAccelerator: S_FALSE (no accelerators of ours;
+//                   the control's keys are its own, TranslateKey below).
 //                   InsertMenus, RemoveMenus: E_NOTIMPL.
 //
 // Reference counted as COM objects are: created with one reference, which
-// its creator releases when it is done with it; deleted at zero.
+// its creator releases when it is done with it; deleted at zero. The active
+// object is the control's: it refers to this site in turn, so the one who
+// tears the control down calls ForgetActiveObject first.
 #pragma once
 
 #include <ole2.h>
@@ -53,6 +59,19 @@ class BrowserSite final : public IOleClientSite, public IOleInPlaceSite, public 
 
   // The references held on this object (for tests).
   ULONG References() const { return refs_; }
+
+  // The in-place active object the control last handed to SetActiveObject;
+  // null when there is none. The pointer holds no reference of its own.
+  IOleInPlaceActiveObject* ActiveObject() const { return active_; }
+  // Whether the control is UI-active (it said so with OnUIActivate, and not
+  // since with OnUIDeactivate).
+  bool UIActive() const { return uiActive_; }
+  // Offers the key message to the active object's TranslateAccelerator:
+  // true when it took the key (S_OK), false when it left it or there is no
+  // active object.
+  bool TranslateKey(MSG& message);
+  // Releases the active object; the site keeps none from here on.
+  void ForgetActiveObject();
 
   // IUnknown
   STDMETHODIMP QueryInterface(REFIID riid, void** out) override;
@@ -100,9 +119,11 @@ class BrowserSite final : public IOleClientSite, public IOleInPlaceSite, public 
   STDMETHODIMP TranslateAccelerator(MSG* message, WORD id) override;
 
  private:
-  ~BrowserSite() = default;  // through Release only
+  ~BrowserSite() { ForgetActiveObject(); }  // through Release only
 
   LONG refs_ = 1;
+  IOleInPlaceActiveObject* active_ = nullptr;
+  bool uiActive_ = false;
   HWND host_;
   HWND frame_;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/BoxText.h"
 #include "platform/win32/Boxes.h"
+#include "platform/win32/MessageLoop.h"
 
 namespace platform {
 
@@ -372,10 +373,7 @@ int TWinForm::ShowModal() {
       if (!quit) modalResult_ = mrCancel;
       break;
     }
-    if (!::IsDialogMessageA(hwnd_, &msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
+    HandleFormMessage(hwnd_, msg);
   }
   for (HWND w : disabled) ::EnableWindow(w, TRUE);
   ::ShowWindow(hwnd_, SW_HIDE);

@@ -7,6 +7,7 @@
 
 #include "platform/Exception.h"
 #include "platform/win32/BrowserSite.h"
+#include "platform/win32/MessageLoop.h"
 
 namespace platform {
 
@@ -54,7 +55,7 @@ OleSession::OleSession() {
 
 OleSession::~OleSession() { ::OleUninitialize(); }
 
-TCppWebBrowser::TCppWebBrowser(HWND parent, const RECT& place, int id) {
+TCppWebBrowser::TCppWebBrowser(HWND parent, const RECT& place, int id, const ObjectFactory& createObject) {
   RegisterHostClass(&HostProc);
   host_ = ::CreateWindowExA(0, kHostClass, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN, place.left,
                             place.top, place.right - place.left, place.bottom - place.top, parent,
@@ -71,8 +72,10 @@ TCppWebBrowser::TCppWebBrowser(HWND parent, const RECT& place, int id) {
     DestroyHost();
     Fail(step, code);
   };
-  HRESULT hr = ::CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
-                                  reinterpret_cast<void**>(&object_));
+  HRESULT hr = createObject ? createObject(&object_)
+                            : ::CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
+                                                 reinterpret_cast<void**>(&object_));
+  if (SUCCEEDED(hr) && object_ == nullptr) hr = E_POINTER;
   if (FAILED(hr)) fail("CoCreateInstance", hr);
   hr = object_->SetClientSite(site_);
   if (FAILED(hr)) fail("SetClientSite", hr);
@@ -104,6 +107,9 @@ void TCppWebBrowser::DestroyHost() {
 }
 
 void TCppWebBrowser::TearDown() {
+  // The active object is the control: the site lets go of it before the
+  // control is closed, so that nothing of the control stays referred to.
+  if (site_ != nullptr) site_->ForgetActiveObject();
   if (inPlace_ != nullptr) inPlace_->InPlaceDeactivate();
   ReleaseAndClear(inPlace_);
   ReleaseAndClear(browser_);
@@ -144,12 +150,45 @@ void TCppWebBrowser::FitControl() {
   inPlace_->SetObjectRects(&inside, &inside);
 }
 
+void TCppWebBrowser::UIActivate() {
+  // The control may move the focus while it activates (into its page, or
+  // back to its site's window): one activation at a time.
+  if (object_ == nullptr || host_ == nullptr || activating_) return;
+  activating_ = true;
+  RECT inside;
+  ::GetClientRect(host_, &inside);
+  object_->DoVerb(OLEIVERB_UIACTIVATE, nullptr, site_, 0, host_, &inside);
+  activating_ = false;
+}
+
+bool TCppWebBrowser::OfferedKey(MSG& msg) {
+  if (site_ == nullptr) return false;
+  if (site_->TranslateKey(msg)) return true;
+  // A Tab the page leaves goes out of it, to the window's next control, as
+  // the dialog manager moves the focus: not to the dialog manager with the
+  // page's window, which is not one of the window's controls and may ask for
+  // every key itself. The host window itself, focused while the control is
+  // not UI-active, is a control of the window like any other.
+  if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB || msg.hwnd == host_) return false;
+  if ((::GetKeyState(VK_CONTROL) & 0x8000) != 0 || (::GetKeyState(VK_MENU) & 0x8000) != 0) return false;
+  HWND dialog = ::GetParent(host_);
+  const bool back = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  HWND next = dialog != nullptr ? ::GetNextDlgTabItem(dialog, host_, back) : nullptr;
+  if (next == nullptr || next == host_) return false;
+  ::SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+  return true;
+}
+
 LRESULT CALLBACK TCppWebBrowser::HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<TCppWebBrowser*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (self != nullptr) {
+    if (msg == PreTranslateKeyMessage() && lParam != 0) return self->OfferedKey(*reinterpret_cast<MSG*>(lParam));
     switch (msg) {
       case WM_SIZE:
         self->FitControl();
+        return 0;
+      case WM_SETFOCUS:
+        self->UIActivate();
         return 0;
       case WM_DESTROY:
         // The window that holds the browser is going: the control goes first,
