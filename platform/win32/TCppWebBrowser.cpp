@@ -206,6 +206,31 @@ LRESULT CALLBACK TCppWebBrowser::HostProc(HWND hwnd, UINT msg, WPARAM wParam, LP
   return ::DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
+bool UseModernRendering() {
+  // The program's own file name, in full (the wide form: a name in any
+  // script).
+  wchar_t path[MAX_PATH + 1];
+  const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+  if (length == 0 || length > MAX_PATH) return false;
+  const wchar_t* name = path;
+  for (const wchar_t* p = path; *p != L'\0'; ++p)
+    if (*p == L'\\' || *p == L'/') name = p + 1;
+  HKEY key = nullptr;
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, kBrowserEmulationKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return false;
+  DWORD now = 0, type = 0, size = sizeof now;
+  bool done = ::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&now), &size) == ERROR_SUCCESS &&
+              type == REG_DWORD && size == sizeof now && now == kBrowserEmulationIE11Edge;
+  if (!done) {
+    const DWORD mode = kBrowserEmulationIE11Edge;
+    done = ::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mode), sizeof mode) ==
+           ERROR_SUCCESS;
+  }
+  ::RegCloseKey(key);
+  return done;
+}
+
 std::unique_ptr<WebBrowserControl> CreateCppWebBrowser(HWND parent, const RECT& place, int id) {
   return std::make_unique<TCppWebBrowser>(parent, place, id);
 }

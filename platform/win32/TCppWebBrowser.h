@@ -105,6 +105,23 @@ class TCppWebBrowser final : public WebBrowserControl {
   bool activating_ = false;
 };
 
+// Where the system's browser control reads, per program file name, which
+// version of Internet Explorer it renders as (HKCU or HKLM).
+constexpr wchar_t kBrowserEmulationKey[] =
+    L"Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION";
+// Internet Explorer 11's edge mode, whatever the page's !DOCTYPE; a page that
+// asks for a mode of its own (X-UA-Compatible) still gets it.
+constexpr unsigned long kBrowserEmulationIE11Edge = 11001;
+
+// Makes the controls this program creates render as Internet Explorer 11
+// does: sets the FEATURE_BROWSER_EMULATION value named after this program's
+// file name (Brisvane.exe) under HKEY_CURRENT_USER to 11001, unless it is
+// that already. Without it a hosted control renders in Internet Explorer 7's
+// mode. The control reads the value when the first control of the process is
+// made: call this before. Returns false when the value could not be written
+// (the pages then show in the older mode; nothing else changes).
+bool UseModernRendering();
+
 // Creates the real control (a WebBrowserFactory).
 std::unique_ptr<WebBrowserControl> CreateCppWebBrowser(HWND parent, const RECT& place, int id);
 

@@ -17,6 +17,9 @@ int main() {
   try {
     // The browser control is an OLE object: OLE for the program's life.
     const platform::OleSession ole;
+    // Pages rendered as Internet Explorer 11 renders them, not in the
+    // control's Internet Explorer 7 mode; read when the control is made.
+    platform::UseModernRendering();
     TForm1 form(platform::CreateCppWebBrowser);
     Form1 = &form;
     form.Show();

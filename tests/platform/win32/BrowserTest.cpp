@@ -280,6 +280,39 @@ TEST(AnsiToUtf16, KeepsEveryByteAsOneCharacterOfTheCodePage) {
   EXPECT_EQ(platform::AnsiToUtf16("\x80\x9F\xFF"), u"\u20AC\u0178\u00FF");
 }
 
+// --- Rendering mode --------------------------------------------------------------
+
+// The emulation value named after this test program, or 0 when there is none.
+DWORD EmulationOfThisProgram(DWORD* type = nullptr) {
+  DWORD value = 0, size = sizeof value, kind = REG_NONE;
+  if (::RegGetValueW(HKEY_CURRENT_USER, platform::kBrowserEmulationKey, L"browser_tests.exe", RRF_RT_ANY, &kind,
+                     &value, &size) != ERROR_SUCCESS)
+    return 0;
+  if (type != nullptr) *type = kind;
+  return value;
+}
+
+TEST(UseModernRendering, SetsIE11EdgeModeForThisProgramUnderTheCurrentUser) {
+  ::RegDeleteKeyValueW(HKEY_CURRENT_USER, platform::kBrowserEmulationKey, L"browser_tests.exe");
+  ASSERT_EQ(EmulationOfThisProgram(), 0u);
+  ASSERT_TRUE(platform::UseModernRendering());
+  DWORD type = REG_NONE;
+  EXPECT_EQ(EmulationOfThisProgram(&type), 11001u);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+  // Again: unchanged. Over an older mode: replaced.
+  EXPECT_TRUE(platform::UseModernRendering());
+  EXPECT_EQ(EmulationOfThisProgram(), 11001u);
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, platform::kBrowserEmulationKey, 0, KEY_SET_VALUE, &key),
+            ERROR_SUCCESS);
+  const DWORD ie7 = 7000;
+  ::RegSetValueExW(key, L"browser_tests.exe", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&ie7), sizeof ie7);
+  ::RegCloseKey(key);
+  EXPECT_TRUE(platform::UseModernRendering());
+  EXPECT_EQ(EmulationOfThisProgram(), 11001u);
+  ::RegDeleteKeyValueW(HKEY_CURRENT_USER, platform::kBrowserEmulationKey, L"browser_tests.exe");
+}
+
 // --- The real control ------------------------------------------------------------
 
 class RealBrowser : public ::testing::Test {
