@@ -12,6 +12,8 @@ STDMETHODIMP BrowserSite::QueryInterface(REFIID riid, void** out) {
     *out = static_cast<IOleInPlaceSite*>(this);
   } else if (IsEqualIID(riid, IID_IOleInPlaceUIWindow) || IsEqualIID(riid, IID_IOleInPlaceFrame)) {
     *out = static_cast<IOleInPlaceFrame*>(this);
+  } else if (IsEqualIID(riid, IID_IDocHostUIHandler)) {
+    *out = static_cast<IDocHostUIHandler*>(this);
   } else {
     *out = nullptr;
     return E_NOINTERFACE;
@@ -135,5 +137,55 @@ STDMETHODIMP BrowserSite::RemoveMenus(HMENU) { return E_NOTIMPL; }
 STDMETHODIMP BrowserSite::SetStatusText(LPCOLESTR) { return S_OK; }
 STDMETHODIMP BrowserSite::EnableModeless(BOOL) { return S_OK; }
 STDMETHODIMP BrowserSite::TranslateAccelerator(MSG*, WORD) { return S_FALSE; }
+
+// IDocHostUIHandler: the host's look (flat, scaled); all else the page's.
+
+STDMETHODIMP BrowserSite::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) { return S_FALSE; }
+
+STDMETHODIMP BrowserSite::GetHostInfo(DOCHOSTUIINFO* info) {
+  if (info == nullptr) return E_POINTER;
+  // cbSize is the caller's, telling which version of the structure it has;
+  // the fields below are in every version.
+  info->dwFlags = kDocHostFlags;
+  info->dwDoubleClick = DOCHOSTUIDBLCLK_DEFAULT;
+  return S_OK;
+}
+
+STDMETHODIMP BrowserSite::ShowUI(DWORD, IOleInPlaceActiveObject*, IOleCommandTarget*, IOleInPlaceFrame*,
+                                 IOleInPlaceUIWindow*) {
+  return S_FALSE;
+}
+
+STDMETHODIMP BrowserSite::HideUI() { return S_OK; }
+STDMETHODIMP BrowserSite::UpdateUI() { return S_OK; }
+STDMETHODIMP BrowserSite::OnDocWindowActivate(BOOL) { return S_OK; }
+STDMETHODIMP BrowserSite::OnFrameWindowActivate(BOOL) { return S_OK; }
+STDMETHODIMP BrowserSite::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) { return S_OK; }
+STDMETHODIMP BrowserSite::TranslateAccelerator(MSG*, const GUID*, DWORD) { return S_FALSE; }
+
+STDMETHODIMP BrowserSite::GetOptionKeyPath(LPOLESTR* key, DWORD) {
+  if (key != nullptr) *key = nullptr;
+  return S_FALSE;
+}
+
+STDMETHODIMP BrowserSite::GetDropTarget(IDropTarget*, IDropTarget** replacement) {
+  if (replacement != nullptr) *replacement = nullptr;
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP BrowserSite::GetExternal(IDispatch** external) {
+  if (external != nullptr) *external = nullptr;
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP BrowserSite::TranslateUrl(DWORD, LPWSTR, LPWSTR* translated) {
+  if (translated != nullptr) *translated = nullptr;
+  return S_FALSE;
+}
+
+STDMETHODIMP BrowserSite::FilterDataObject(IDataObject*, IDataObject** replacement) {
+  if (replacement != nullptr) *replacement = nullptr;
+  return S_FALSE;
+}
 
 }  // namespace platform

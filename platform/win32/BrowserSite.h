@@ -1,5 +1,6 @@
 // The container side of the embedded WebBrowser control: one object serving
-// as its client site, its in-place site and its in-place frame.
+// as its client site, its in-place site, its in-place frame and the handler
+// of its document's user interface.
 //
 // The control is an OLE object that shows itself inside a window of ours (the
 // host window) once it is in-place active. It asks its site for that window,
@@ -8,10 +9,10 @@
 // line, undo) the viewer does not have, and the site says so with the codes
 // OLE defines for "not there". What each method returns:
 //
-//   IUnknown        QueryInterface: the three interfaces below and their
+//   IUnknown        QueryInterface: the four interfaces below and their
 //                   bases (IOleWindow, IOleInPlaceUIWindow); E_NOINTERFACE for
-//                   anything else (IDispatch, IOleCommandTarget,
-//                   IDocHostUIHandler...), with *out set to null.
+//                   anything else (IDispatch, IOleCommandTarget...), with
+//                   *out set to null.
 //   IOleClientSite  GetContainer: null, E_NOINTERFACE. ShowObject,
 //                   OnShowWindow: S_OK. SaveObject, GetMoniker (null),
 //                   RequestNewObjectLayout: E_NOTIMPL.
@@ -35,6 +36,15 @@
 //                   TranslateAccelerator: S_FALSE (no accelerators of ours;
 //                   the control's keys are its own, TranslateKey below).
 //                   InsertMenus, RemoveMenus: E_NOTIMPL.
+//   IDocHostUIHandler  GetHostInfo: no 3D border, DPI-aware (the page is
+//                   scaled to the screen's dots per inch), the default
+//                   double click; S_OK. The rest leaves the page its own:
+//                   ShowContextMenu, ShowUI, TranslateAccelerator,
+//                   GetOptionKeyPath, TranslateUrl, FilterDataObject: S_FALSE
+//                   (out pointers null); GetDropTarget, GetExternal:
+//                   E_NOTIMPL (null); HideUI, UpdateUI, OnDocWindowActivate,
+//                   OnFrameWindowActivate, ResizeBorder: S_OK. EnableModeless
+//                   is the frame's.
 //
 // Reference counted as COM objects are: created with one reference, which
 // its creator releases when it is done with it; deleted at zero. The active
@@ -42,13 +52,20 @@
 // tears the control down calls ForgetActiveObject first.
 #pragma once
 
+#include <mshtmhst.h>
 #include <ole2.h>
 #include <oleidl.h>
 #include <windows.h>
 
 namespace platform {
 
-class BrowserSite final : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame {
+// The flags GetHostInfo gives the control.
+constexpr DWORD kDocHostFlags = DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_DPI_AWARE;
+
+class BrowserSite final : public IOleClientSite,
+                          public IOleInPlaceSite,
+                          public IOleInPlaceFrame,
+                          public IDocHostUIHandler {
  public:
   // `host` is the window the control shows itself in; `frame` the top-level
   // window it belongs to.
@@ -115,8 +132,26 @@ class BrowserSite final : public IOleClientSite, public IOleInPlaceSite, public 
   STDMETHODIMP SetMenu(HMENU shared, HOLEMENU descriptor, HWND activeObject) override;
   STDMETHODIMP RemoveMenus(HMENU shared) override;
   STDMETHODIMP SetStatusText(LPCOLESTR text) override;
+  // (Also IDocHostUIHandler's, which has the same.)
   STDMETHODIMP EnableModeless(BOOL enable) override;
   STDMETHODIMP TranslateAccelerator(MSG* message, WORD id) override;
+
+  // IDocHostUIHandler
+  STDMETHODIMP ShowContextMenu(DWORD id, POINT* where, IUnknown* target, IDispatch* object) override;
+  STDMETHODIMP GetHostInfo(DOCHOSTUIINFO* info) override;
+  STDMETHODIMP ShowUI(DWORD id, IOleInPlaceActiveObject* object, IOleCommandTarget* target, IOleInPlaceFrame* frame,
+                      IOleInPlaceUIWindow* document) override;
+  STDMETHODIMP HideUI() override;
+  STDMETHODIMP UpdateUI() override;
+  STDMETHODIMP OnDocWindowActivate(BOOL activate) override;
+  STDMETHODIMP OnFrameWindowActivate(BOOL activate) override;
+  STDMETHODIMP ResizeBorder(LPCRECT border, IOleInPlaceUIWindow* window, BOOL frameWindow) override;
+  STDMETHODIMP TranslateAccelerator(MSG* message, const GUID* group, DWORD command) override;
+  STDMETHODIMP GetOptionKeyPath(LPOLESTR* key, DWORD reserved) override;
+  STDMETHODIMP GetDropTarget(IDropTarget* target, IDropTarget** replacement) override;
+  STDMETHODIMP GetExternal(IDispatch** external) override;
+  STDMETHODIMP TranslateUrl(DWORD translate, LPWSTR url, LPWSTR* translated) override;
+  STDMETHODIMP FilterDataObject(IDataObject* data, IDataObject** replacement) override;
 
  private:
   ~BrowserSite() { ForgetActiveObject(); }  // through Release only

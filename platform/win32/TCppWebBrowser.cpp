@@ -88,6 +88,10 @@ TCppWebBrowser::TCppWebBrowser(HWND parent, const RECT& place, int id, const Obj
   if (FAILED(hr)) fail("DoVerb", hr);
   hr = object_->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser_));
   if (FAILED(hr)) fail("IWebBrowser2", hr);
+  // No dialogs of the control's own: a page's script errors, its questions
+  // about certificates or downloads stay unasked (a page that fails shows
+  // what it can). Best effort: a control without it still shows pages.
+  browser_->put_Silent(VARIANT_TRUE);
   // Only for sizing: a control without it keeps the place it was given.
   if (FAILED(object_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace_))))
     inPlace_ = nullptr;

@@ -5,7 +5,8 @@
 // Life of the control:
 // - created with the window that holds it: the host window is made at the
 //   browser's place, the control is created in-process, given its site, and
-//   activated in place inside the host window;
+//   activated in place inside the host window; it is made silent (no dialogs
+//   of its own, a page's script errors among them);
 // - sized to the host window whenever that changes;
 // - UI-activated whenever the host window gets the focus (Tab, a click, the
 //   window opening with it): the control then puts the focus into its page;

@@ -93,24 +93,26 @@ struct Interface {
   const char* name;
   const IID* iid;
   bool served;
+  bool window;  // an IOleWindow, whose window is the host
 };
 
-TEST(BrowserSite, ServesItsThreeInterfacesAndTheirBasesOnly) {
+TEST(BrowserSite, ServesItsFourInterfacesAndTheirBasesOnly) {
   Windows w;
   ASSERT_NE(w.host, nullptr);
   auto* site = new platform::BrowserSite(w.host, w.frame);
   const Interface cases[] = {
-      {"IUnknown", &IID_IUnknown, true},
-      {"IOleClientSite", &IID_IOleClientSite, true},
-      {"IOleWindow", &IID_IOleWindow, true},
-      {"IOleInPlaceSite", &IID_IOleInPlaceSite, true},
-      {"IOleInPlaceUIWindow", &IID_IOleInPlaceUIWindow, true},
-      {"IOleInPlaceFrame", &IID_IOleInPlaceFrame, true},
-      {"IDispatch", &IID_IDispatch, false},
-      {"IOleCommandTarget", &IID_IOleCommandTarget, false},
-      {"IDocHostUIHandler", &IID_IDocHostUIHandler, false},
-      {"IOleContainer", &IID_IOleContainer, false},
-      {"IStorage", &IID_IStorage, false},
+      {"IUnknown", &IID_IUnknown, true, false},
+      {"IOleClientSite", &IID_IOleClientSite, true, false},
+      {"IOleWindow", &IID_IOleWindow, true, true},
+      {"IOleInPlaceSite", &IID_IOleInPlaceSite, true, true},
+      {"IOleInPlaceUIWindow", &IID_IOleInPlaceUIWindow, true, true},
+      {"IOleInPlaceFrame", &IID_IOleInPlaceFrame, true, true},
+      {"IDocHostUIHandler", &IID_IDocHostUIHandler, true, false},
+      {"IDispatch", &IID_IDispatch, false, false},
+      {"IOleCommandTarget", &IID_IOleCommandTarget, false, false},
+      {"IOleInPlaceActiveObject", &IID_IOleInPlaceActiveObject, false, false},
+      {"IOleContainer", &IID_IOleContainer, false, false},
+      {"IStorage", &IID_IStorage, false, false},
   };
   for (const Interface& c : cases) {
     void* out = reinterpret_cast<void*>(1);
@@ -130,7 +132,7 @@ TEST(BrowserSite, ServesItsThreeInterfacesAndTheirBasesOnly) {
     EXPECT_EQ(identity, static_cast<IOleClientSite*>(site)) << c.name;
     identity->Release();
     // Where the interface is a window, it is the host.
-    if (c.iid != &IID_IUnknown && c.iid != &IID_IOleClientSite) {
+    if (c.window) {
       HWND window = nullptr;
       EXPECT_EQ(static_cast<IOleWindow*>(out)->GetWindow(&window), S_OK) << c.name;
       EXPECT_EQ(window, w.host) << c.name;
@@ -220,6 +222,51 @@ TEST(BrowserSite, GivesTheControlItsFrameAndTheHostsRectangle) {
   EXPECT_EQ(frame->GetWindow(&window), S_OK);
   EXPECT_EQ(window, w.host);
   frame->Release();
+  EXPECT_EQ(site->Release(), 0u);
+}
+
+TEST(BrowserSite, MakesThePageFlatAndScaledAndLeavesTheRestToIt) {
+  Windows w;
+  auto* site = new platform::BrowserSite(w.host, w.frame);
+  IDocHostUIHandler* handler = nullptr;
+  ASSERT_EQ(site->QueryInterface(IID_IDocHostUIHandler, reinterpret_cast<void**>(&handler)), S_OK);
+  DOCHOSTUIINFO info{};
+  info.cbSize = sizeof info;
+  info.dwFlags = DOCHOSTUIFLAG_SCROLL_NO;  // what the caller had is not kept
+  info.dwDoubleClick = DOCHOSTUIDBLCLK_SHOWCODE;
+  ASSERT_EQ(handler->GetHostInfo(&info), S_OK);
+  EXPECT_EQ(info.dwFlags, static_cast<DWORD>(DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_DPI_AWARE));
+  EXPECT_EQ(info.dwDoubleClick, static_cast<DWORD>(DOCHOSTUIDBLCLK_DEFAULT));
+  EXPECT_EQ(info.cbSize, sizeof info);
+  EXPECT_EQ(handler->GetHostInfo(nullptr), E_POINTER);
+
+  // The page's own context menu, UI, keys, options, drops and data.
+  POINT where{1, 1};
+  MSG msg{};
+  EXPECT_EQ(handler->ShowContextMenu(CONTEXT_MENU_DEFAULT, &where, nullptr, nullptr), S_FALSE);
+  EXPECT_EQ(handler->ShowUI(DOCHOSTUITYPE_BROWSE, nullptr, nullptr, nullptr, nullptr), S_FALSE);
+  EXPECT_EQ(handler->TranslateAccelerator(&msg, nullptr, 0), S_FALSE);
+  for (HRESULT hr : {handler->HideUI(), handler->UpdateUI(), handler->EnableModeless(TRUE),
+                     handler->OnDocWindowActivate(TRUE), handler->OnFrameWindowActivate(TRUE),
+                     handler->ResizeBorder(nullptr, nullptr, TRUE)})
+    EXPECT_EQ(hr, S_OK);
+  LPOLESTR key = reinterpret_cast<LPOLESTR>(1);
+  EXPECT_EQ(handler->GetOptionKeyPath(&key, 0), S_FALSE);
+  EXPECT_EQ(key, nullptr);
+  IDropTarget* drop = reinterpret_cast<IDropTarget*>(1);
+  EXPECT_EQ(handler->GetDropTarget(nullptr, &drop), E_NOTIMPL);
+  EXPECT_EQ(drop, nullptr);
+  IDispatch* external = reinterpret_cast<IDispatch*>(1);
+  EXPECT_EQ(handler->GetExternal(&external), E_NOTIMPL);
+  EXPECT_EQ(external, nullptr);
+  wchar_t url[] = L"C:\\Data\\Brisvane\\a.htm";
+  LPWSTR translated = reinterpret_cast<LPWSTR>(1);
+  EXPECT_EQ(handler->TranslateUrl(0, url, &translated), S_FALSE);
+  EXPECT_EQ(translated, nullptr);
+  IDataObject* data = reinterpret_cast<IDataObject*>(1);
+  EXPECT_EQ(handler->FilterDataObject(nullptr, &data), S_FALSE);
+  EXPECT_EQ(data, nullptr);
+  handler->Release();
   EXPECT_EQ(site->Release(), 0u);
 }
 
@@ -365,6 +412,10 @@ TEST_F(RealBrowser, IsCreatedInPlaceAtItsPlace) {
   EXPECT_EQ(its.bottom, ours.bottom);
   // No page at start.
   EXPECT_EQ(LocationURL(browser.Control()), L"");
+  // Silent: no dialogs of its own.
+  VARIANT_BOOL silent = VARIANT_FALSE;
+  ASSERT_EQ(browser.Control()->get_Silent(&silent), S_OK);
+  EXPECT_EQ(silent, VARIANT_TRUE);
 }
 
 TEST_F(RealBrowser, FollowsItsPlace) {
