@@ -3,7 +3,10 @@
 # makensis (Debian's nsis, installed when missing).
 #   scripts/make-windows-setup.sh BIN_DIR VERSION OUT_FILE
 # BIN_DIR holds Orvello.exe, Orvello.INI and Brisvane.exe; the licence is
-# LICENSE, the optional sample is examples/brisvane/.
+# LICENSE, the optional sample is examples/brisvane/. With ORVELLO_SIGN_PFX
+# set, the uninstaller and the setup are signed as makensis writes them
+# (scripts/sign-windows.sh, which says what else it reads); the programs in
+# BIN_DIR are taken as they are (scripts/package-windows.sh signs them first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -eq 3 ] || { echo "usage: $0 BIN_DIR VERSION OUT_FILE" >&2; exit 2; }
@@ -35,9 +38,12 @@ sample=$PWD/examples/brisvane
   done
 } > "$stage/sample.nsh"
 
+sign=()
+[ -z "${ORVELLO_SIGN_PFX:-}" ] || sign=("-DSIGN_COMMAND=bash \"$PWD/scripts/sign-windows.sh\"")
+
 mkdir -p "$(dirname "$out")"
 # -WX: a warning (a file left out, a define unused) fails the build.
 makensis -V2 -WX -NOCD \
   "-DVERSION=$version" "-DBIN_DIR=$bin" "-DLICENSE_FILE=$stage/LICENSE.txt" \
-  "-DSAMPLE_NSH=$stage/sample.nsh" "-DOUT_FILE=$out" packaging/windows/setup.nsi
+  "-DSAMPLE_NSH=$stage/sample.nsh" "-DOUT_FILE=$out" "${sign[@]}" packaging/windows/setup.nsi
 echo "wrote $out"

@@ -5,6 +5,8 @@
 ;   LICENSE_FILE  the licence text with CR LF line ends
 ;   SAMPLE_NSH    one "SampleFile" line for each file of the Brisvane sample
 ;   OUT_FILE      the setup program to write
+; and, to sign the uninstaller and the setup (scripts/sign-windows.sh):
+;   SIGN_COMMAND  a command that signs the file named after it
 ;
 ; It installs for all users of the computer (an administrator's install: the
 ; root below is by default %ProgramFiles%, the registry keys are under HKLM,
@@ -52,6 +54,13 @@ ManifestDPIAware true
 ; anyone else runs as they are, and can install for themselves.
 RequestExecutionLevel highest
 SetCompressor /SOLID lzma
+
+; Signed as they are written: the uninstaller before it goes into the setup,
+; then the setup; a failure fails the build.
+!ifdef SIGN_COMMAND
+  !uninstfinalize '${SIGN_COMMAND} "%1"' = 0
+  !finalize '${SIGN_COMMAND} "%1"' = 0
+!endif
 
 !include MUI2.nsh
 !include LogicLib.nsh
