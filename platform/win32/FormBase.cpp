@@ -7,6 +7,7 @@
 #include "platform/BoxText.h"
 #include "platform/win32/Boxes.h"
 #include "platform/win32/MessageLoop.h"
+#include "platform/win32/resources/ResourceIds.h"
 
 namespace platform {
 
@@ -49,11 +50,12 @@ double TWinForm::Scale() {
 
 int TWinForm::Px(int designPixels) { return ScaledPixels(designPixels, Scale()); }
 
-bool TWinForm::CreateForm(const std::string& caption, DWORD style, int clientWidth, int clientHeight) {
+bool TWinForm::CreateForm(const std::string& caption, DWORD style, int clientWidth, int clientHeight,
+                          HWND owner) {
   EmptyTemplate t{};
   t.dialog.style = style | DS_SETFOREGROUND;
   t.dialog.dwExtendedStyle = WS_EX_CONTROLPARENT;
-  hwnd_ = ::CreateDialogIndirectParamA(::GetModuleHandleA(nullptr), &t.dialog, nullptr, &DialogProc,
+  hwnd_ = ::CreateDialogIndirectParamA(::GetModuleHandleA(nullptr), &t.dialog, owner, &DialogProc,
                                        reinterpret_cast<LPARAM>(this));
   if (hwnd_ == nullptr) return false;
   ::SetWindowTextA(hwnd_, caption.c_str());
@@ -63,6 +65,7 @@ bool TWinForm::CreateForm(const std::string& caption, DWORD style, int clientWid
                        static_cast<DWORD>(::GetWindowLongPtrA(hwnd_, GWL_EXSTYLE)));
   ::SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetIcons();
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
   ::InitCommonControlsEx(&icc);
   tips_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
@@ -71,13 +74,13 @@ bool TWinForm::CreateForm(const std::string& caption, DWORD style, int clientWid
   return true;
 }
 
-bool TWinForm::Build(const FormDesign& design, const CustomControl& custom) {
+bool TWinForm::Build(const FormDesign& design, const CustomControl& custom, HWND owner) {
   DWORD style = (design.mainWindow ? WS_OVERLAPPED : WS_POPUP) | WS_CAPTION | WS_SYSMENU;
   if (design.sizeable) style |= WS_THICKFRAME;
   if (design.minimizeButton) style |= WS_MINIMIZEBOX;
   if (design.maximizeButton) style |= WS_MAXIMIZEBOX;
   const Size client = DesignClientSize(design);
-  if (!CreateForm(design.caption, style, client.width, client.height)) return false;
+  if (!CreateForm(design.caption, style, client.width, client.height, owner)) return false;
   if (design.mainWindow)
     ::SetWindowLongPtrA(hwnd_, GWL_EXSTYLE, ::GetWindowLongPtrA(hwnd_, GWL_EXSTYLE) | WS_EX_APPWINDOW);
   centred_ = design.centred;
@@ -118,6 +121,24 @@ bool TWinForm::Build(const FormDesign& design, const CustomControl& custom) {
   if (!design.defaultButton.empty()) SetDefaultButton(Control(design.defaultButton));
   if (!design.cancelButton.empty()) SetCancelButton(Control(design.cancelButton));
   return true;
+}
+
+// The program's icon (its resources' icon group) in the title bar and in
+// Alt+Tab, each at the size the system draws it; a program without one keeps
+// the system's.
+void TWinForm::SetIcons() {
+  HINSTANCE self = ::GetModuleHandleA(nullptr);
+  if (::FindResourceA(self, MAKEINTRESOURCEA(ORV_ICON_ID), MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */) == nullptr)
+    return;
+  const struct {
+    WPARAM which;
+    int cx, cy;
+  } icons[] = {{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
+  for (const auto& icon : icons) {
+    HANDLE image = ::LoadImageA(self, MAKEINTRESOURCEA(ORV_ICON_ID), IMAGE_ICON, ::GetSystemMetrics(icon.cx),
+                                ::GetSystemMetrics(icon.cy), LR_SHARED);
+    if (image != nullptr) ::SendMessageA(hwnd_, WM_SETICON, icon.which, reinterpret_cast<LPARAM>(image));
+  }
 }
 
 HWND TWinForm::Control(const std::string& name) const {
@@ -403,7 +424,7 @@ void TWinForm::Guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (...) {
-    ShowErrorBox(HandledErrorMessage(), WinApplicationTitle());
+    ShowErrorBox(HandledErrorMessage(), WinApplicationTitle(), hwnd_);
   }
 }
 

@@ -50,7 +50,9 @@ class TWinForm {
 
   // Creates the (hidden) form and all its controls from `design`; Control()
   // then finds them by name. Returns false when no window can be made.
-  bool Build(const FormDesign& design, const CustomControl& custom = {});
+  // A form with an `owner` (the window that shows it) stays above it, has no
+  // taskbar button of its own and hands the activation back to it on closing.
+  bool Build(const FormDesign& design, const CustomControl& custom = {}, HWND owner = nullptr);
   HWND Handle() const { return hwnd_; }
   // The control of that name made by Build; null when there is none.
   HWND Control(const std::string& name) const;
@@ -58,7 +60,8 @@ class TWinForm {
   // Creates the (hidden) form without controls: `style` of the window
   // (WS_CAPTION, WS_SYSMENU, WS_THICKFRAME, WS_MINIMIZEBOX...), a client area
   // of `clientWidth` x `clientHeight` design pixels. Build uses it.
-  bool CreateForm(const std::string& caption, DWORD style, int clientWidth, int clientHeight);
+  bool CreateForm(const std::string& caption, DWORD style, int clientWidth, int clientHeight,
+                  HWND owner = nullptr);
 
   // Limits of the outer size in design pixels; 0 for a maximum means none.
   void SetOuterSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight);
@@ -96,8 +99,9 @@ class TWinForm {
   // Presses `control` as a click would (its handler, then its modal result).
   void Click(HWND control);
 
-  // Runs `handler`; an error that leaves it is shown as the framework does.
-  static void Guarded(const std::function<void()>& handler);
+  // Runs `handler`; an error that leaves it is shown as the framework does,
+  // in a box owned by this form.
+  void Guarded(const std::function<void()>& handler);
 
   // Colour of a static control's text (WM_CTLCOLORSTATIC).
   void SetTextColour(HWND control, COLORREF colour) { colours_[control].text = colour; }
@@ -113,6 +117,7 @@ class TWinForm {
   INT_PTR Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
   void ApplyAnchors();
   void Centre();
+  void SetIcons();
   HWND AddDesigned(const ControlDesign& design, const CustomControl& custom);
   HWND Create(const char* cls, const std::string& text, DWORD style, DWORD exStyle, const RECT& r, HFONT font);
   void Anchor(HWND control, const RECT& design, Anchors anchors, int parent);

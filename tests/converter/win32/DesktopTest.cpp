@@ -82,6 +82,7 @@ struct Box {
   std::string text;
   bool icon = false;
   bool found = false;
+  HWND owner = nullptr;  // GetWindow(box, GW_OWNER)
 };
 
 // Reads the box and presses its OK button.
@@ -92,6 +93,7 @@ Box CloseBox(const PROCESS_INFORMATION& pi, const std::string& caption) {
   b.found = true;
   b.text = Text(::GetDlgItem(box, kBoxTextId));
   b.icon = ShowsIcon(box);
+  b.owner = ::GetWindow(box, GW_OWNER);
   ::PostMessageA(box, WM_COMMAND, IDOK, 0);
   return b;
 }
@@ -121,6 +123,7 @@ TEST_F(WinDesktop, TheRequestsMessageIsABoxCaptionedWithTheProgramsName) {
   ASSERT_TRUE(box.found);
   EXPECT_EQ(box.text, "Source file does not exists!");
   EXPECT_FALSE(box.icon);
+  EXPECT_EQ(box.owner, nullptr) << "no window to own it on the command line";
   EXPECT_EQ(r.code, 0u);
   EXPECT_EQ(r.err, "") << "shown in the box, not on standard error";
 }
@@ -148,9 +151,10 @@ TEST_F(WinDesktop, AConfigurationErrorIsTheApplicationErrorBox) {
 // The window road: fill in the fields, press Run, read the box, close it.
 TEST_F(WinDesktop, TheWindowConvertsAndReportsThroughItsHandles) {
   Box failure;
-  bool converted = false;
+  bool converted = false, activeAgain = false;
+  HWND main = nullptr;
   Result r = Run("", [&](const PROCESS_INFORMATION& pi) {
-    HWND main = WaitForWindow(pi, "Orvello converter", false);
+    main = WaitForWindow(pi, "Orvello converter", false);
     ASSERT_NE(main, nullptr);
     HWND source = ::FindWindowExA(main, nullptr, "Edit", nullptr);
     HWND destination = ::FindWindowExA(main, source, "Edit", nullptr);
@@ -161,6 +165,9 @@ TEST_F(WinDesktop, TheWindowConvertsAndReportsThroughItsHandles) {
     ::SendMessageA(destination, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("out.txt"));
     ::PostMessageA(run, BM_CLICK, 0, 0);
     failure = CloseBox(pi, "Orvello converter");
+    // Once the box is closed, the window that it belonged to is active again.
+    for (int i = 0; i < 100 && (::GetForegroundWindow() != main || !::IsWindowEnabled(main)); ++i) ::Sleep(20);
+    activeAgain = ::GetForegroundWindow() == main && ::IsWindowEnabled(main);
     ::SendMessageA(source, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("src.html"));
     // Run converts; nothing is shown. The click is sent, so it has ended
     // when SendMessage returns.
@@ -171,9 +178,52 @@ TEST_F(WinDesktop, TheWindowConvertsAndReportsThroughItsHandles) {
   ASSERT_TRUE(failure.found);
   EXPECT_EQ(failure.text, "Source file does not exists!");
   EXPECT_FALSE(failure.icon);
+  EXPECT_EQ(failure.owner, main) << "owned by the main window: no taskbar button of its own";
+  EXPECT_TRUE(activeAgain);
   EXPECT_TRUE(converted);
   EXPECT_EQ(r.code, 0u);
   EXPECT_EQ(r.err, "");
+}
+
+// The About box and the configuration viewer belong to the main window:
+// owned by it (so no taskbar button of their own), modal to it, and it is
+// active again once they close.
+TEST_F(WinDesktop, TheDialogsAreOwnedByTheMainWindow) {
+  struct Dialog {
+    const char* button;
+    const char* caption;
+    HWND owner = nullptr;
+    bool mainDisabled = false;
+    bool appWindow = true;
+    bool activeAgain = false;
+  } dialogs[] = {{"About...", "About"}, {"Show config...", "Show Configuration"}};
+  HWND main = nullptr;
+  Result r = Run("", [&](const PROCESS_INFORMATION& pi) {
+    main = WaitForWindow(pi, "Orvello converter", false);
+    ASSERT_NE(main, nullptr);
+    for (Dialog& d : dialogs) {
+      HWND button = ::FindWindowExA(main, nullptr, "Button", d.button);
+      ASSERT_NE(button, nullptr) << d.button;
+      ::PostMessageA(button, BM_CLICK, 0, 0);
+      HWND dialog = WaitForWindow(pi, d.caption, false);
+      ASSERT_NE(dialog, nullptr) << d.caption;
+      d.owner = ::GetWindow(dialog, GW_OWNER);
+      d.mainDisabled = !::IsWindowEnabled(main);
+      d.appWindow = (::GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0;
+      ::PostMessageA(dialog, WM_CLOSE, 0, 0);
+      for (int i = 0; i < 100 && (::GetForegroundWindow() != main || !::IsWindowEnabled(main)); ++i) ::Sleep(20);
+      d.activeAgain = ::GetForegroundWindow() == main && ::IsWindowEnabled(main);
+    }
+    ::PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  for (const Dialog& d : dialogs) {
+    SCOPED_TRACE(d.caption);
+    EXPECT_EQ(d.owner, main);
+    EXPECT_TRUE(d.mainDisabled) << "modal to the main window";
+    EXPECT_FALSE(d.appWindow);
+    EXPECT_TRUE(d.activeAgain);
+  }
+  EXPECT_EQ(r.code, 0u);
 }
 
 TEST_F(WinDesktop, TheWindowShowsALoadErrorThenOpens) {
@@ -189,6 +239,7 @@ TEST_F(WinDesktop, TheWindowShowsALoadErrorThenOpens) {
   ASSERT_TRUE(error.found);
   EXPECT_EQ(error.text, ".INI file does not exists!");
   EXPECT_TRUE(error.icon);
+  EXPECT_EQ(error.owner, nullptr) << "shown before any window: its own taskbar button, so it can be found";
   EXPECT_TRUE(opened);
   EXPECT_EQ(r.code, 0u);
 }
