@@ -38,12 +38,15 @@ sample=$PWD/examples/brisvane
   done
 } > "$stage/sample.nsh"
 
+# The version resource wants four numbers: 2.1.2 is 2.1.2.0.
+vi_version=$(printf '%s' "$version" | awk -F. '{ for (i = 1; i <= 4; i++) printf "%s%d", (i > 1 ? "." : ""), ($i + 0) }')
+
 sign=()
 [ -z "${ORVELLO_SIGN_PFX:-}" ] || sign=("-DSIGN_COMMAND=bash \"$PWD/scripts/sign-windows.sh\"")
 
 mkdir -p "$(dirname "$out")"
 # -WX: a warning (a file left out, a define unused) fails the build.
 makensis -V2 -WX -NOCD \
-  "-DVERSION=$version" "-DBIN_DIR=$bin" "-DLICENSE_FILE=$stage/LICENSE.txt" \
+  "-DVERSION=$version" "-DVI_VERSION=$vi_version" "-DBIN_DIR=$bin" "-DLICENSE_FILE=$stage/LICENSE.txt" \
   "-DSAMPLE_NSH=$stage/sample.nsh" "-DOUT_FILE=$out" "${sign[@]}" packaging/windows/setup.nsi
 echo "wrote $out"

@@ -13,6 +13,7 @@
 #      configuration replaced; Brisvane started through its entry loads the
 #      sample's lists; a sample list edited after the install is kept
 #      by the uninstaller, the rest of the sample and its folders removed;
+#   0. the setup program itself: Orvello's icon, a version resource;
 #   3. the older version over a sample page that was there already, then this
 #      version over an Orvello.INI edited without changing its size: the page
 #      and the configuration stay, through the uninstall too.
@@ -55,6 +56,42 @@ older_setup=$work/orvello-brisvane-setup-$older_version.exe
 bash scripts/make-windows-setup.sh "$work/older" "$older_version" "$older_setup" > /dev/null
 echo "setup programs built in $(( $(date +%s) - start )) s"
 
+# --- 0. the setup program's looks -------------------------------------------------------
+bash scripts/install-missing.sh --no-install-recommends icoutils
+failures=0
+ok() { echo "ok: $*"; }
+fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
+check() {  # check DESCRIPTION COMMAND...: passes when the command succeeds
+  local what=$1
+  shift
+  if "$@"; then ok "$what"; else fail "$what"; fi
+}
+# Whether the program's icon has exactly the images of the .ico file.
+icon_is() {  # icon_is EXE ICO
+  local a=$work/icon-of-exe b=$work/icon-of-file
+  rm -rf "$a" "$b"
+  mkdir "$a" "$b"
+  wrestool -x -t14 "$1" > "$a/icon.ico" 2> /dev/null && [ -s "$a/icon.ico" ] || return 1
+  cp "$2" "$b/icon.ico"
+  icotool -x -o "$a" "$a/icon.ico" && icotool -x -o "$b" "$b/icon.ico" || return 1
+  rm "$a/icon.ico" "$b/icon.ico"
+  diff -r "$a" "$b" > /dev/null
+}
+# The strings of the program's version resource, NAME=VALUE a line.
+version_strings() {
+  wrestool -x --raw -t16 "$1" 2> /dev/null | python3 -c '
+import re, sys
+text = sys.stdin.buffer.read().decode("utf-16-le", "replace")
+for name in ("CompanyName", "FileDescription", "FileVersion", "ProductName", "ProductVersion"):
+    m = re.search(name + "\x00+([^\x00]+)", text)
+    print(name + "=" + (m.group(1) if m else ""))
+'
+}
+check "the setup has Orvello's icon" icon_is "$setup" packaging/windows/icons/orvello.ico
+check "the setup's version resource" test "$(version_strings "$setup")" = "$(printf '%s\n' \
+  "CompanyName=Example Org" "FileDescription=Orvello and Brisvane Setup" "FileVersion=$version" \
+  "ProductName=Orvello and Brisvane" "ProductVersion=$version")"
+
 wine_start
 # An invisible desktop, for Brisvane's window (start_menu_probe below).
 wine_desktop
@@ -79,14 +116,6 @@ current_user() {
 }
 all_users
 
-failures=0
-ok() { echo "ok: $*"; }
-fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
-check() {  # check DESCRIPTION COMMAND...: passes when the command succeeds
-  local what=$1
-  shift
-  if "$@"; then ok "$what"; else fail "$what"; fi
-}
 same() { cmp -s "$1" "$2"; }
 absent() { ! test -e "$1"; }
 
@@ -170,10 +199,11 @@ for bit, name in ((0x04, "name"), (0x08, "relative"), (0x10, "workdir"),
         pos += 2 + 2 * n
 print(target)
 print(strings.get("workdir", ""))
+print(strings.get("icon", ""))
 PY
 }
-link_is() {  # link_is LINK TARGET WORKDIR
-  [ -f "$1" ] && [ "$(link_fields "$1")" = "$(printf '%s\n%s' "$2" "$3")" ]
+link_is() {  # link_is LINK TARGET WORKDIR: the link starts TARGET in WORKDIR, with TARGET's icon
+  [ -f "$1" ] && [ "$(link_fields "$1")" = "$(printf '%s\n%s\n%s' "$2" "$3" "$2")" ]
 }
 # Brisvane started through its Start-menu entry (tests/packaging/win32/StartMenuProbe.cpp):
 # the link as the system reads it, then the lists the program loads there.
@@ -213,6 +243,7 @@ for d in Orvello Brisvane; do
     bash -c "sed 's/\$/\\r/' LICENSE | cmp -s - '$pf/$d/LICENSE.txt'"
 done
 check "the uninstaller in the Orvello folder" test -s "$pf/Orvello/Uninstall.exe"
+check "the uninstaller has Orvello's icon" icon_is "$pf/Orvello/Uninstall.exe" packaging/windows/icons/orvello.ico
 check "exactly these files in the Orvello folder" \
   test "$(ls "$pf/Orvello" | tr '\n' ' ')" = "LICENSE.txt Orvello.INI Orvello.default.INI Orvello.exe Uninstall.exe "
 check "exactly these files in the Brisvane folder" \
@@ -237,6 +268,7 @@ check "uninstall key: uninstall command" \
   test "$(reg_value UninstallString)" = '"C:\Program Files\Orvello\Uninstall.exe"'
 check "uninstall key: silent uninstall command" \
   test "$(reg_value QuietUninstallString)" = '"C:\Program Files\Orvello\Uninstall.exe" /S'
+check "uninstall key: Orvello's icon" test "$(reg_value DisplayIcon)" = 'C:\Program Files\Orvello\Orvello.exe,0'
 size_kb=$(( $(reg_value EstimatedSize) ))
 files_kb=$(( ($(du -cb "$pf/Orvello" "$pf/Brisvane" | tail -1 | cut -f1) + 1023) / 1024 ))
 check "uninstall key: estimated size $size_kb KB, the files take $files_kb KB" \
@@ -366,6 +398,9 @@ rm -rf "$pf/Orvello" "$drive_c/Data"
 current_user
 mine=$drive_c/users/$wine_user/AppData/Local/Programs
 mine_win="C:\\users\\$wine_user\\AppData\\Local\\Programs"
+echo "--- /AllUsers and /CurrentUser together"
+if "$WINE64" "$setup" /S /AllUsers /CurrentUser > /dev/null 2>&1; then status=0; else status=$?; fi
+check "refused (exit code 87), nothing installed" test "$status" -eq 87 -a ! -e "$mine/Orvello" -a ! -e "$pf/Orvello"
 echo "--- /CurrentUser, into $mine_win"
 install "$setup" /CurrentUser
 check "nothing to report" nothing_logged setup

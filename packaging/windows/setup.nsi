@@ -1,6 +1,7 @@
 ; The Windows setup program of Orvello and Brisvane, built on Linux with
 ; Debian's makensis by scripts/make-windows-setup.sh, which passes:
 ;   VERSION       the version, as the build keeps it
+;   VI_VERSION    the same in four numbers (2.1.2.0), for the version resource
 ;   BIN_DIR       the folder holding Orvello.exe, Orvello.INI and Brisvane.exe
 ;   LICENSE_FILE  the licence text with CR LF line ends
 ;   SAMPLE_NSH    one "SampleFile" line for each file of the Brisvane sample
@@ -68,8 +69,8 @@ SetCompressor /SOLID lzma
 !include Sections.nsh
 !include nsDialogs.nsh
 
-!ifndef VERSION | BIN_DIR | LICENSE_FILE | SAMPLE_NSH | OUT_FILE
-  !error "run scripts/make-windows-setup.sh: it passes VERSION, BIN_DIR, LICENSE_FILE, SAMPLE_NSH and OUT_FILE"
+!ifndef VERSION | VI_VERSION | BIN_DIR | LICENSE_FILE | SAMPLE_NSH | OUT_FILE
+  !error "run scripts/make-windows-setup.sh: it passes VERSION, VI_VERSION, BIN_DIR, LICENSE_FILE, SAMPLE_NSH and OUT_FILE"
 !endif
 
 !define PRODUCT "Orvello and Brisvane"
@@ -108,6 +109,11 @@ Var FolderGiven
 Var AllUsersButton
 Var CurrentUserButton
 
+; Orvello's icon for the setup and the uninstaller (the programs carry their
+; own, which the shortcuts and the "Installed apps" entry show).
+!define MUI_ICON "${__FILEDIR__}/icons/orvello.ico"
+!define MUI_UNICON "${__FILEDIR__}/icons/orvello.ico"
+
 ; --- pages -------------------------------------------------------------------------
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
@@ -117,11 +123,26 @@ Page custom InstallModePage InstallModePageLeave
 !define MUI_DIRECTORYPAGE_TEXT_TOP "Setup puts the folders Orvello and Brisvane into the folder below. The sample's pages go to ${DATA_FOLDER}, where Brisvane looks for pages."
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+; The end: an offer to start Orvello (not shown by a silent install).
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Start Orvello"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartOrvello
+!insertmacro MUI_PAGE_FINISH
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "Orvello and Brisvane will be removed from $Root\Orvello and $Root\Brisvane, with their Start-menu entries. Files you changed or added there stay; the details list says which."
 !define MUI_UNCONFIRMPAGE_TEXT_LOCATION "Orvello's folder, which holds this uninstaller:"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
+
+; The setup's own version resource (its file's Details, the UAC prompt).
+VIProductVersion "${VI_VERSION}"
+VIFileVersion "${VI_VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) 2026 The Orvello and Brisvane authors. MIT License."
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${PRODUCT} Setup"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}"
 
 ; --- helpers, for the setup and (un.) the uninstaller ---------------------------------
 
@@ -266,7 +287,7 @@ Section "Orvello (markup-to-text converter)" SecOrvello
     File "${BIN_DIR}/Orvello.INI"
   ${EndIf}
   File "/oname=Orvello.default.INI" "${BIN_DIR}/Orvello.INI"
-  CreateShortcut "$SMPROGRAMS\Orvello.lnk" "$Root\Orvello\Orvello.exe" "" "" "" SW_SHOWNORMAL "" "Convert HTML pages into plain text"
+  CreateShortcut "$SMPROGRAMS\Orvello.lnk" "$Root\Orvello\Orvello.exe" "" "$Root\Orvello\Orvello.exe" 0 SW_SHOWNORMAL "" "Convert HTML pages into plain text"
 SectionEnd
 
 Section "Brisvane (item viewer)" SecBrisvane
@@ -277,7 +298,7 @@ Section "Brisvane (item viewer)" SecBrisvane
   ; Brisvane reads its lists from the folder it starts in: its own, which
   ; holds the sample's lists when the sample is installed. (A shortcut starts
   ; in the output folder of the moment.)
-  CreateShortcut "$SMPROGRAMS\Brisvane.lnk" "$Root\Brisvane\Brisvane.exe" "" "" "" SW_SHOWNORMAL "" "List prepared items by category and show their pages"
+  CreateShortcut "$SMPROGRAMS\Brisvane.lnk" "$Root\Brisvane\Brisvane.exe" "" "$Root\Brisvane\Brisvane.exe" 0 SW_SHOWNORMAL "" "List prepared items by category and show their pages"
 SectionEnd
 
 ; A file of the sample goes where it belongs unless a file of that name is
@@ -406,6 +427,18 @@ Function .onInit
   ${GetOptions} $0 "/LOG=" $LogFile
 FunctionEnd
 
+; The Finish page's offer. Orvello runs as the user who is logged on: an
+; administrator's setup runs elevated, so Orvello is started through the
+; desktop's shell (Explorer), not as a child of the setup.
+Function StartOrvello
+  ${If} $IsAdmin = 1
+  ${AndIf} ${FileExists} "$WINDIR\explorer.exe"
+    Exec '"$WINDIR\explorer.exe" "$Root\Orvello\Orvello.exe"'
+  ${Else}
+    Exec '"$Root\Orvello\Orvello.exe"'
+  ${EndIf}
+FunctionEnd
+
 ; --- the install-mode page ------------------------------------------------------------
 
 Function InstallModePage
@@ -449,7 +482,7 @@ Section "-Register"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "URLInfoAbout" "${HOME_PAGE}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$Root"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$Root\Orvello\Orvello.exe"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$Root\Orvello\Orvello.exe,0"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$Root\Orvello\Uninstall.exe"'
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$Root\Orvello\Uninstall.exe" /S'
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
