@@ -6,6 +6,7 @@
 
 #include "platform/BoxText.h"
 #include "platform/win32/Boxes.h"
+#include "platform/win32/MessageLoop.h"
 #include "platform/win32/resources/ResourceIds.h"
 
 namespace platform {
@@ -525,10 +526,7 @@ int TWinForm::ShowModal() {
       if (!quit) modalResult_ = mrCancel;
       break;
     }
-    if (!::IsDialogMessageA(hwnd_, &msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
+    HandleFormMessage(hwnd_, msg);
   }
   for (HWND w : disabled) ::EnableWindow(w, TRUE);
   ::ShowWindow(hwnd_, SW_HIDE);

@@ -16,6 +16,7 @@
 
 #include "platform/Exception.h"
 #include "platform/win32/Boxes.h"
+#include "platform/win32/MessageLoop.h"
 #include "platform/win32/TCppWebBrowser.h"
 #include "tests/support/TempDir.h"
 #include "viewer/lists/lists.h"
@@ -118,15 +119,12 @@ void ChooseCategory(HWND form, HWND combo, int row) {
 }
 void Press(HWND button) { ::SendMessageA(button, BM_CLICK, 0, 0); }
 
-// Hands a key to the window as the message loop does: the dialog manager
-// first, then the control.
+// Hands a key to the window as the program's message loop does: the windows
+// around the target, the dialog manager, then the control.
 void Key(HWND form, HWND target, WPARAM key) {
   for (UINT msg : {WM_KEYDOWN, WM_KEYUP}) {
     MSG m{target, msg, key, msg == WM_KEYUP ? 0xC0000001 : 1, 0, {}};
-    if (!::IsDialogMessageA(form, &m)) {
-      ::TranslateMessage(&m);
-      ::DispatchMessageA(&m);
-    }
+    platform::HandleFormMessage(form, m);
   }
 }
 
