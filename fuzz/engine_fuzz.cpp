@@ -3,20 +3,32 @@
 // markup scan once more after a first block of plain text, read ahead, so that
 // the blocks after it are converted in part on the reading thread.
 //
-// Input: byte 0 picks the read sizes (its low three bits) and the tables (its
-// high four: empty names, long names, [SKIP], [PRE]), the rest is the source.
+// Input: byte 0 picks the read sizes (its low three bits), whether HTML's
+// rules of [RULES] are on (bit 3; then once more with the rules of the
+// output's lines, against itself), and the tables (its high four: empty
+// names, long names, [SKIP], [PRE]); the rest is the source.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
+#include "converter/core/Rules.h"
 #include "converter/core/engine.h"
 #include "fuzz/MemoryFileSystem.h"
-#include "fuzz/ReferenceScan.h"
+#include "converter/reference/ReferenceScan.h"
 
 namespace {
 
-Tables MakeTables(unsigned variant) {
+// The rules of the output's lines, which the reference does not hold: the
+// engine is held to itself with them, whole blocks against the reads chosen.
+bool IsLinesRule(std::string_view name) { return name == "WHITESPACE" || name == "EMPTYLINES" || name == "BULLETS"; }
+
+Tables MakeTables(unsigned variant, bool rules, bool lines = false) {
   Tables tables;
+  for (const RuleName& rule : kRuleNames)
+    if (IsLinesRule(rule.name) ? lines : rules) tables.RuleEntries.Add(std::string(rule.name), "\x01");
+  tables.Tags.Add({"LI", "\r\n  * "});
+  tables.Tags.Add({"HR", "\r\n--\r\n"});
   tables.Tags.Add({"BR", "\r\n"});
   tables.Tags.Add({"P", "\r\n\r\n"});
   tables.Tags.Add({"/P", "\r\n"});
@@ -73,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const unsigned selector = data[0];
   const std::string source(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const Tables tables = MakeTables(selector >> 4);
+  const Tables tables = MakeTables(selector >> 4, (selector & 8) != 0);
 
   fuzzing::MemoryFileSystem fs;
   fs.files["in"] = source;
@@ -81,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {BufferSize}, {1}, {2}, {3}, {7}, {1, 5}, {16, 1, 2}, {13, BufferSize}};
   fs.readSizes = kPatterns[selector % 8];
 
-  const std::string expected = fuzzing::ReferenceMarkup(source, tables);
+  const std::string expected = reference::ReferenceMarkup(source, tables);
   if (Convert(fs, cmMarkup, tables) != expected) std::abort();
   if (Convert(fs, cmPlain, tables) != ReferencePlain(source)) std::abort();
 
@@ -92,5 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs.readSizes.insert(fs.readSizes.begin(), BufferSize);
   fs.readAhead = true;
   if (Convert(fs, cmMarkup, tables) != text + (expected.empty() ? std::string("\r\n") : expected)) std::abort();
+
+  // With the rules of the output's lines too: the reads chosen change nothing.
+  if ((selector & 8) != 0) {
+    const Tables withLines = MakeTables(selector >> 4, true, true);
+    fs.files["in"] = source;
+    fs.readAhead = false;
+    fs.readSizes = {BufferSize};
+    const std::string whole = Convert(fs, cmMarkup, withLines);
+    fs.readSizes = kPatterns[selector % 8];
+    if (Convert(fs, cmMarkup, withLines) != whole) std::abort();
+  }
   return 0;
 }
