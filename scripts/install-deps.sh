@@ -6,5 +6,7 @@ PKGS="cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev
       fonts-dejavu-core fonts-dejavu-extra"
 # The Debian packages and their checks (scripts/package.sh, scripts/test-packages.sh).
 PKGS="$PKGS dpkg-dev file xz-utils lintian desktop-file-utils appstream man-db"
+# The documentation's recipe over ssh (tests/docs/past_one_machine.sh).
+PKGS="$PKGS parallel openssh-server openssh-client rsync"
 # shellcheck disable=SC2086  # one word a package
 bash "$(dirname "$0")/install-missing.sh" $PKGS
