@@ -29,11 +29,6 @@ std::string_view Trim(std::string_view s) { return platform::TrimBlanks(s); }
 
 }  // namespace
 
-std::string UpperText(std::string_view text) {
-  std::string out(text.size(), '\0');
-  for (std::size_t i = 0; i < text.size(); ++i) out[i] = UpperChar(text[i]);
-  return out;
-}
 
 namespace {
 
