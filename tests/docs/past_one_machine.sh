@@ -127,9 +127,13 @@ for f in "$here"/../../examples/brisvane/Data/Brisvane/*.htm; do
 done
 cp "$here/../../docs/sample.html" "$site/b c/d/it's \$1 & more.html"
 ln -s nowhere "$site/broken.html"
-printf '1/%s\n1/%s\n' "$(ssh_cmd "$port1")" "$(ssh_cmd "$port2")" > "$tmp/logins"
+# Two pages at a time on each login, so that jobs on one machine overlap.
+printf '2/%s\n2/%s\n' "$(ssh_cmd "$port1")" "$(ssh_cmd "$port2")" > "$tmp/logins"
 login_dir=$(getent passwd "$user" | cut -d: -f6)
-remote_before=$(find "$tmp/remote-home" "$login_dir/.parallel/tmp" -mindepth 1 2> /dev/null | sort || true)
+keep="$login_dir/.parallel/tmp/keep"
+had_keep=""
+[ ! -e "$keep" ] || had_keep=1
+remote_before=$(find "$tmp/remote-home" "$login_dir/.parallel" -mindepth 1 2> /dev/null | sort || true)
 
 echo "== the recipe of docs/orvello.md, run in $tmp:"
 echo "$recipe"
@@ -174,8 +178,15 @@ if awk -F'\t' 'NR > 1 && $7 != 0 { found = 1 } END { exit !found }' "$tmp/joblog
   bad "a job ended with a status other than 0"
 fi
 
-# --cleanup: nothing of the run left on the other side.
-remote_after=$(find "$tmp/remote-home" "$login_dir/.parallel/tmp" -mindepth 1 2> /dev/null | sort || true)
+# --cleanup: nothing of the run left on the other side but the file the
+# recipe leaves on purpose in ~/.parallel/tmp, which this test then removes.
+[ -f "$keep" ] || bad "the recipe's first line left no $keep"
+[ -n "$had_keep" ] || rm -f "$keep"
+remote_after=$(find "$tmp/remote-home" "$login_dir/.parallel" -mindepth 1 2> /dev/null | sort || true)
+if [ -z "$had_keep" ] && [ -z "$remote_before" ]; then
+  rmdir "$login_dir/.parallel/tmp" "$login_dir/.parallel" 2> /dev/null || true
+  remote_after=$(find "$tmp/remote-home" "$login_dir/.parallel" -mindepth 1 2> /dev/null | sort || true)
+fi
 [ "$remote_after" = "$remote_before" ] || bad "files left on the other side: $remote_after"
 
 if [ "$fail" -ne 0 ]; then
