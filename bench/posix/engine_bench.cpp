@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "converter/core/ConvertEngine.h"
 #include "converter/core/engine.h"
 
 namespace {
@@ -135,16 +136,12 @@ int main(int argc, char** argv) {
   std::size_t ahead = 0;
   {
     platform::FileSystem& fs = platform::RealFileSystem();
-    auto src = fs.OpenRead(source);
+    std::shared_ptr<platform::InputFile> src = fs.OpenRead(source);
     auto dst = fs.Create(dest);
     if (!src || !dst) std::abort();
-    TConvertEngine engine(tables, *src, *dst);
+    TConvertEngine engine(tables, src, *dst);
     engine.ReadFirstBlock();
-    try {
-      engine.ConvertMarkup();
-    } catch (const ENotValid& e) {
-      if (std::strcmp(e.what(), "EOF") != 0) std::abort();
-    }
+    engine.ConvertMarkup();
     engine.Finish();
     ahead = engine.ConvertedAhead();
   }

@@ -8,6 +8,7 @@
 // It records the size of every write and the number of reads.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ class FaultFileSystem final : public platform::FileSystem {
   explicit FaultFileSystem(platform::FileSystem& base) : base_(base) {}
 
   Faults faults;
-  int reads = 0;
+  std::atomic<int> reads{0};  // the reading thread counts too
   std::vector<std::size_t> writes;  // size of each successful write call
   int inputCloses = 0;
   int outputCloses = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -58,8 +59,22 @@ class ScriptedFile final : public platform::InputFile {
 
 constexpr std::size_t kBlock = 1000;
 
+// The reader shares its source with its reading thread; here the test owns it.
+std::shared_ptr<platform::InputFile> Borrow(ScriptedFile& file) { return {std::shared_ptr<void>(), &file}; }
+
+// What the preparer below found in a block, kept in the block's room.
+struct Note {
+  explicit Note(bool ahead) : aheadRoom(ahead ? 100 : 0) {}
+  const char* data = nullptr;
+  std::size_t count = 0;
+  char first = 0, last = 0;
+  bool ahead = false;
+  std::vector<char> aheadRoom;  // made for the rooms of blocks read ahead
+};
+using Reader = BlockReader<Note>;
+
 // What the caller saw of one call to Next.
-std::string Seen(BlockReader& reader, std::size_t k) {
+std::string Seen(BlockReaderBase& reader, std::size_t k) {
   const char* data = nullptr;
   std::size_t count = 0;
   try {
@@ -101,7 +116,7 @@ TEST(BlockReader, ReadsAheadWithoutChangingWhatEitherSideSees) {
       const std::string where = std::string(row.name) + (allowed ? ", read ahead" : ", in turn");
       ScriptedFile file(row.script, allowed);
       {
-        BlockReader reader(file, kBlock);
+        Reader reader(Borrow(file), kBlock);
         for (std::size_t k = 0; k < row.seen.size(); ++k) EXPECT_EQ(Seen(reader, k), row.seen[k]) << where;
         EXPECT_EQ(reader.ReadingAhead(), allowed && row.readsAhead) << where;
         // Past the last read: nothing more is read.
@@ -134,7 +149,7 @@ TEST(BlockReader, ReadAheadOnlyFromTheSizeGiven) {
     const std::string where = std::to_string(row.sizeHint) + " bytes, from " + std::to_string(row.aheadFrom);
     ScriptedFile file(script, true, row.sizeHint);
     {
-      BlockReader reader(file, kBlock, 0, 0, row.aheadFrom);
+      Reader reader(Borrow(file), kBlock, row.aheadFrom);
       for (std::size_t k = 0; k < script.size(); ++k) EXPECT_EQ(Seen(reader, k), "1000") << where;
       EXPECT_EQ(reader.ReadingAhead(), row.readsAhead) << where;
       EXPECT_EQ(Seen(reader, script.size()), "0") << where;
@@ -149,31 +164,31 @@ TEST(BlockReader, ReadAheadOnlyFromTheSizeGiven) {
 TEST(BlockReader, StoppingEarlyReadsAtMostTheRingAhead) {
   ScriptedFile file(std::vector<Step>(100, Bytes(kBlock)), true);
   {
-    BlockReader reader(file, kBlock);
+    Reader reader(Borrow(file), kBlock);
     EXPECT_EQ(Seen(reader, 0), "1000");
     EXPECT_EQ(Seen(reader, 1), "1000");
     ASSERT_TRUE(reader.ReadingAhead());
   }
-  EXPECT_LE(file.asked.size(), 2 + BlockReader::kMostAhead);
+  EXPECT_LE(file.asked.size(), 2 + BlockReaderBase::kMostAhead);
   EXPECT_GE(file.asked.size(), 2u);
 }
 
-// What the prepare function below found in a block, kept in the block's room.
-struct Note {
-  const char* data;
-  std::size_t count;
-  char first, last;
-  bool ahead;
+// Notes each block in its room, and counts the blocks it saw.
+class NotingPreparer final : public BlockPreparer<Note> {
+ public:
+  void Prepare(const char* data, std::size_t count, Note& note, bool ahead) override {
+    note.data = data;
+    note.count = count;
+    note.first = data[0];
+    note.last = data[count - 1];
+    note.ahead = ahead;
+    // The room for the reading thread's work is there (the sanitizers tell).
+    if (ahead) std::fill(note.aheadRoom.begin(), note.aheadRoom.end(), 1);
+    EXPECT_TRUE(!ahead || note.aheadRoom.size() == 100);
+    ++prepared;
+  }
+  std::atomic<int> prepared{0};
 };
-constexpr std::size_t kAheadRoom = 100;
-std::atomic<int> prepared{0};
-void NoteBlock(void* context, const char* data, std::size_t count, void* extra, bool ahead) {
-  *static_cast<Note*>(extra) = Note{data, count, data[0], data[count - 1], ahead};
-  // The room for the reading thread's work is there (the sanitizers tell).
-  if (ahead) std::memset(static_cast<char*>(extra) + sizeof(Note), 1, kAheadRoom);
-  // The context given with the function comes with it.
-  ++*static_cast<std::atomic<int>*>(context);
-}
 
 // Every block handed out with bytes has been through the prepare function
 // once, and its room holds what that found in it: in turn or reading ahead,
@@ -187,29 +202,29 @@ TEST(BlockReader, PreparesEachBlockOnceBeforeHandingItOut) {
   for (bool allowed : {false, true}) {
     const std::string where = allowed ? "read ahead" : "in turn";
     ScriptedFile file(script, allowed);
-    prepared = 0;
-    BlockReader reader(file, kBlock, sizeof(Note), kAheadRoom);
+    NotingPreparer preparer;
+    Reader reader(Borrow(file), kBlock);
     const char* data = nullptr;
     std::size_t count = 0;
     ASSERT_TRUE(reader.Next(data, count));
     // Let the ring fill before the function is set, as the engine sets it
     // after the first block.
-    while (allowed && file.reads < static_cast<int>(1 + BlockReader::kMostAhead)) std::this_thread::yield();
+    while (allowed && file.reads < static_cast<int>(1 + BlockReaderBase::kMostAhead)) std::this_thread::yield();
     const int readBefore = file.reads;
-    reader.SetPrepare(&NoteBlock, &prepared);
+    reader.SetPreparer(&preparer);
     for (std::size_t k = 0;; ++k) {
       if (k > 0) {
         ASSERT_TRUE(reader.Next(data, count)) << where;
       }
       if (count == 0) break;
-      const Note note = *static_cast<const Note*>(reader.Extra());
+      const Note& note = reader.RoomOfCurrent();
       EXPECT_EQ(note.data, data) << where << ", block " << k;
       EXPECT_EQ(note.count, count) << where << ", block " << k;
       EXPECT_EQ(note.first, static_cast<char>('a' + k % 26)) << where << ", block " << k;
       EXPECT_EQ(note.last, static_cast<char>('a' + k % 26)) << where << ", block " << k;
       EXPECT_EQ(note.ahead, allowed && static_cast<int>(k) >= readBefore) << where << ", block " << k;
     }
-    EXPECT_EQ(prepared, 20) << where;
+    EXPECT_EQ(preparer.prepared, 20) << where;
     EXPECT_EQ(reader.ReadingAhead(), allowed) << where;
   }
 }

@@ -8,12 +8,17 @@
 #endif
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <vector>
 
 #include "converter/core/NameHash.h"
+#include "converter/core/ConvertEngine.h"
 #include "converter/core/engine.h"
 #include "platform/Program.h"
 #include "tests/support/FaultFileSystem.h"
@@ -330,18 +335,44 @@ TEST_F(SkipPreTest, ScanDoesNotDependOnBlockBoundaries) {
   }
 }
 
+// Every member of ScanState, with pieces of source that open and close it.
+// A new state goes here too (see ScanState): the converting-ahead test below
+// then opens it at random places of a long source.
+struct OpenState {
+  const char* member;
+  std::size_t size;
+  std::vector<std::string> opens;
+  std::vector<std::string> closes;
+};
+const std::vector<OpenState>& States() {
+  static const std::vector<OpenState> states = {
+      {"preDepth", sizeof(ScanState::preDepth), {"<pre>", "<PRE class=x>\r\n", "<xmp>"},
+       {"</pre>", "</pre\t>", "</pre/>", "</xmp>"}},
+  };
+  return states;
+}
+
+TEST(ScanState, EveryMemberIsInTheTableOfStates) {
+  std::size_t listed = 0;
+  for (const OpenState& state : States()) listed += state.size;
+  EXPECT_EQ(sizeof(ScanState), listed) << "a member of ScanState is missing from States()";
+  EXPECT_TRUE(ScanState{}.AtRest());
+}
+
 // A long source is converted in part on the reading thread, from a '<' in
 // each block read ahead; the scan takes that part only when it comes to that
-// '<' with nothing open. Elements, comments and tags that are open there, or
-// that run over the end of a block, are all in this source, which has every
-// construct open and close at random places.
+// '<' with nothing open. Every state of the scanner, elements, comments and
+// tags that are open there, or that run over the end of a block, are all in
+// this source, which has every construct open and close at random places.
 TEST_F(SkipPreTest, ConvertingAheadChangesNothing) {
   // Pieces that open an element or a comment come less often than those that
   // close one, so that the scan is often at a place with nothing open.
-  const std::string opens[] = {"<pre>", "<PRE class=x>\r\n", "<xmp>", "<script>", "<style>", "<a</a>", "<!--",
-                               "<!" + std::string(20, '-')};
-  const std::string closes[] = {"</pre>", "</pre\t>", "</pre/>", "</xmp>", "</script>", "</script\f>",
-                                "</style >", "</a</a</a>", "-->", "<!-- c -->"};
+  std::vector<std::string> opens = {"<script>", "<style>", "<a</a>", "<!--", "<!" + std::string(20, '-')};
+  std::vector<std::string> closes = {"</script>", "</script\f>", "</style >", "</a</a</a>", "-->", "<!-- c -->"};
+  for (const OpenState& state : States()) {
+    opens.insert(opens.end(), state.opens.begin(), state.opens.end());
+    closes.insert(closes.end(), state.closes.begin(), state.closes.end());
+  }
   const std::string others[] = {
       "<b>", "<br>", "</br>", "<", "<<", "< ", "<1", "&", "&amp;", "&amp", "&t;", "&nul;", "\x1a", "\r\n",
       "\r", "\n", "\t", " ", "words of text ", "<abcdefghijklmnop>", "<" + std::string(40, 'q') + ">",
@@ -355,27 +386,22 @@ TEST_F(SkipPreTest, ConvertingAheadChangesNothing) {
   while (source.size() < 20 * kBlock) {
     const std::size_t kind = next(16);
     if (kind == 0)
-      source += opens[next(std::size(opens))];
+      source += opens[next(opens.size())];
     else if (kind < 5)
-      source += closes[next(std::size(closes))];
+      source += closes[next(closes.size())];
     else
       source += others[next(std::size(others))];
   }
   WriteFile(dir_ / "in.htm", source);
-  auto convert = [&](const Faults& faults, int from64, std::size_t& ahead) {
+  auto convert = [&](const Faults& faults, std::size_t& ahead) {
     FaultFileSystem fs(platform::RealFileSystem());
     fs.faults = faults;
-    auto src = fs.OpenRead(dir_ / "in.htm");
+    std::shared_ptr<platform::InputFile> src = fs.OpenRead(dir_ / "in.htm");
     auto dst = fs.Create(dir_ / "out.txt");
     {
-      TConvertEngine engine(tables_, *src, *dst);
-      if (from64 >= 0) engine.FixAheadStart(from64);
+      TConvertEngine engine(tables_, src, *dst);
       engine.ReadFirstBlock();
-      try {
-        engine.ConvertMarkup();
-      } catch (const ENotValid& e) {
-        EXPECT_STREQ(e.what(), "EOF");
-      }
+      engine.ConvertMarkup();
       engine.Finish();
       ahead = engine.ConvertedAhead();
     }
@@ -386,25 +412,18 @@ TEST_F(SkipPreTest, ConvertingAheadChangesNothing) {
   Faults inTurn;
   inTurn.readsInTurn = true;
   std::size_t none = 0;
-  const auto expected = convert(inTurn, -1, none);
+  const auto expected = convert(inTurn, none);
   EXPECT_EQ(none, 0u);
-  // From the first '<' of a block on, from later ones, and as the threads'
-  // pace has it: the blocks read after the scan began are converted ahead
-  // (the first few may be read before), and most are taken.
-  for (int from64 : {0, 21, 42, 63, -1}) {
-    for (std::vector<std::size_t> pattern :
-         {std::vector<std::size_t>{kBlock}, {kBlock, 1, 7, 300}, {kBlock, 5000, 17, kBlock / 2}}) {
-      Faults faults;
-      faults.shortReads = pattern;
-      std::size_t ahead = 0;
-      EXPECT_EQ(convert(faults, from64, ahead), expected) << "from " << from64 << ", reads of " << pattern.size();
-#ifdef ORV_SCAN_SSE2
-      if (pattern.size() == 1 && from64 >= 0) {
-        EXPECT_GT(ahead, 0u) << "from " << from64;
-      }
-#else
-      EXPECT_EQ(ahead, 0u);  // the byte-at-a-time scan does it all
-#endif
+  // The blocks read after the scan began are converted ahead (the first few
+  // may be read before), and most are taken.
+  for (std::vector<std::size_t> pattern :
+       {std::vector<std::size_t>{kBlock}, {kBlock, 1, 7, 300}, {kBlock, 5000, 17, kBlock / 2}}) {
+    Faults faults;
+    faults.shortReads = pattern;
+    std::size_t ahead = 0;
+    EXPECT_EQ(convert(faults, ahead), expected) << "reads of " << pattern.size();
+    if (pattern.size() == 1) {
+      EXPECT_GT(ahead, 0u);
     }
   }
 
@@ -415,15 +434,13 @@ TEST_F(SkipPreTest, ConvertingAheadChangesNothing) {
   std::string grows;
   while (grows.size() < 10 * kBlock) grows += "<long>x";
   WriteFile(dir_ / "in.htm", grows);
-  const auto grown = convert(inTurn, -1, none);
+  const auto grown = convert(inTurn, none);
   EXPECT_GT(grown.first.size(), 2 * grows.size());
   Faults faults;
   std::size_t ahead = 0;
-  EXPECT_EQ(convert(faults, 0, ahead), grown);
-#ifdef ORV_SCAN_SSE2
+  EXPECT_EQ(convert(faults, ahead), grown);
   EXPECT_GT(ahead, 0u);
   EXPECT_LT(ahead, grows.size() / 2);  // a room holds the text of a third of a block
-#endif
 }
 
 // Without the sections the same sources convert as any tag does.
@@ -476,55 +493,50 @@ TEST_F(EngineTest, PlainCopy) {
 }
 
 
-// Nearly every file ends after a run of text: the loops then return, since
-// the first exception of a process costs a start more than the whole scan of
-// a small page. Inside a tag, a comment or a name the end is still raised.
-TEST_F(EngineTest, TheEndAfterTextReturnsAndInsideATagRaises) {
+// The end of the input ends the scan wherever it comes, after a run of text
+// or inside a tag, a comment or a name (what was collected is dropped): the
+// loops return, and the conversion ends as it does after any text.
+TEST_F(EngineTest, TheEndOfTheInputEndsTheScanWhereverItComes) {
   struct EndCase {
     std::string source;
     TConvertMode mode;
-    bool raised;
     std::string text;
   };
   const EndCase cases[] = {
-      {"", cmMarkup, false, ""},
-      {"a <b> c", cmMarkup, false, "a {b} c"},
-      {"a <b>", cmMarkup, false, "a {b}"},
-      {std::string(kBlock, 'x'), cmMarkup, false, std::string(kBlock, 'x')},
-      {"a <b", cmMarkup, true, "a "},
-      {"a <!-- c", cmMarkup, true, "a "},
-      {"a &amp", cmMarkup, true, "a "},
-      {"", cmPlain, false, ""},
-      {"a <b", cmPlain, false, "a <b"},
-      {std::string(kBlock + 1, 'x'), cmPlain, false, std::string(kBlock + 1, 'x')},
+      {"", cmMarkup, ""},
+      {"a <b> c", cmMarkup, "a {b} c"},
+      {"a <b>", cmMarkup, "a {b}"},
+      {std::string(kBlock, 'x'), cmMarkup, std::string(kBlock, 'x')},
+      {"a <b", cmMarkup, "a "},
+      {"a <!-- c", cmMarkup, "a "},
+      {"a &amp", cmMarkup, "a "},
+      {"a <", cmMarkup, "a "},
+      {"a <<", cmMarkup, "a <"},
+      {"", cmPlain, ""},
+      {"a <b", cmPlain, "a <b"},
+      {std::string(kBlock + 1, 'x'), cmPlain, std::string(kBlock + 1, 'x')},
   };
   for (const EndCase& c : cases) {
     WriteFile(dir_ / "in.htm", c.source);
     platform::FileSystem& fs = platform::RealFileSystem();
-    auto src = fs.OpenRead(dir_ / "in.htm");
+    std::shared_ptr<platform::InputFile> src = fs.OpenRead(dir_ / "in.htm");
     auto dst = fs.Create(dir_ / "out.txt");
     ASSERT_TRUE(src && dst);
-    bool raised = false;
     {
-      TConvertEngine engine(tables_, *src, *dst);
+      TConvertEngine engine(tables_, src, *dst);
       engine.ReadFirstBlock();
-      try {
-        if (c.mode == cmMarkup)
-          engine.ConvertMarkup();
-        else
-          engine.ConvertPlain();
-      } catch (const ENotValid& e) {
-        EXPECT_STREQ(e.what(), "EOF");
-        raised = true;
-      }
+      if (c.mode == cmMarkup)
+        engine.ConvertMarkup();
+      else
+        engine.ConvertPlain();
       engine.Finish();
     }
     EXPECT_TRUE(src->Close());
     EXPECT_TRUE(dst->Close());
-    EXPECT_EQ(raised, c.raised) << c.source.substr(0, 16);
     EXPECT_EQ(ReadFile(dir_ / "out.txt"), Out(c.text)) << c.source.substr(0, 16);
   }
 }
+
 TEST_F(EngineTest, ByExtensionChoosesTheScanByTheSourceName) {
   std::filesystem::create_directory(dir_ / "dir.htm");
   const std::pair<std::string, bool> cases[] = {
@@ -567,17 +579,16 @@ TEST(NameHash, HashingWholeWordsGivesTheHashOfTheName) {
   EXPECT_NE(HashName("ABCDEFGHI"), HashName("ABCDEFGHJ"));
 }
 
-#ifdef ORV_SCAN_SSE2
 // The map of a block marks each '<', '&' and 26 (stops) and each '>'
 // (closes), one bit a byte, and nothing past the block: the bytes after it
-// in the buffer, whatever they are, must not show. Both ways of making it
-// (the widest the processor has, and sixteen bytes at a time) are held to
-// the bits worked out one byte at a time, for lengths around the words of
-// 64 bytes and the loads of 16 and 32.
+// in the buffer, whatever they are, must not show. It is held to the bits
+// worked out one byte at a time, for lengths around the words of 64 bytes
+// and the loads of 16.
 TEST(BlockMap, MarksEachStopAndCloseOfTheBlockAlone) {
-  const std::size_t words = TConvertEngine::MapWords();
+  const std::size_t words = BlockMap::kWords;
   std::mt19937 random(7);
-  std::vector<char> block(kBlock + BlockReader::kSlack);
+  std::vector<char> block(kBlock + BlockReaderBase::kSlack);
+  auto map = std::make_unique<BlockMap>();
   for (std::size_t count : {std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{31}, std::size_t{33},
                             std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{127}, std::size_t{1000},
                             kBlock - 1, kBlock}) {
@@ -587,28 +598,27 @@ TEST(BlockMap, MarksEachStopAndCloseOfTheBlockAlone) {
                          '\xBC', '\xA6', '\x9A', '\xBE'};
     for (std::size_t i = 0; i < block.size(); ++i)
       block[i] = i < count ? pool[random() % sizeof pool] : "<&>\x1a"[i % 4];
-    std::vector<std::uint64_t> expected(2 * words, 0);
+    std::vector<std::uint64_t> stops(words, 0), closes(words, 0);
     for (std::size_t i = 0; i < count; ++i) {
       const char c = block[i];
-      if (c == '<' || c == '&' || c == 26) expected[i / 64] |= std::uint64_t{1} << (i % 64);
-      if (c == '>') expected[words + i / 64] |= std::uint64_t{1} << (i % 64);
+      if (c == '<' || c == '&' || c == 26) stops[i / 64] |= std::uint64_t{1} << (i % 64);
+      if (c == '>') closes[i / 64] |= std::uint64_t{1} << (i % 64);
     }
+    std::memset(map.get(), 0xFF, sizeof *map);
+    map->Mark(block.data(), count);
     const std::size_t used = (count + 63) / 64 + 1;  // the words made, and the one of nothing after
-    for (bool widest : {true, false}) {
-      std::vector<std::uint64_t> map(TConvertEngine::MapBytes() / sizeof(std::uint64_t), ~std::uint64_t{0});
-      if (widest)
-        TConvertEngine::MarkBlockWidest(block.data(), count, map.data());
-      else
-        TConvertEngine::MarkBlockSixteen(block.data(), count, map.data());
-      for (std::size_t k = 0; k < used; ++k) {
-        EXPECT_EQ(map[k], expected[k]) << "stops, word " << k << " of " << count << " bytes, widest " << widest;
-        EXPECT_EQ(map[words + k], expected[words + k])
-            << "closes, word " << k << " of " << count << " bytes, widest " << widest;
-      }
+    for (std::size_t k = 0; k < used; ++k) {
+      EXPECT_EQ(map->stops[k], stops[k]) << "stops, word " << k << " of " << count << " bytes";
+      EXPECT_EQ(map->closes[k], closes[k]) << "closes, word " << k << " of " << count << " bytes";
+    }
+    // The next marked byte, from every place, is the one a byte-by-byte look finds.
+    for (int from = 0; from <= static_cast<int>(count); from += from < 200 ? 1 : 97) {
+      int want = from;
+      while (want < static_cast<int>(count) && !(stops[want / 64] >> (want % 64) & 1)) ++want;
+      EXPECT_EQ(NextMarked(map->stops, from, static_cast<int>(count)), want) << from << " of " << count;
     }
   }
 }
-#endif
 
 TEST_F(EngineTest, LookupsUpperCaseTheKeyAndTheFirstEntryWins) {
   EXPECT_EQ(FindTag(tables_, "br"), "\r\n");
@@ -779,9 +789,132 @@ TEST_F(EngineTest, ReadingAheadChangesNothing) {
     // Reading ahead reads at most the one block that a failed write made useless.
     EXPECT_GE(ahead.reads, inTurn.reads) << row.name;
     EXPECT_LE(ahead.reads, inTurn.reads + 1) << row.name;
-    EXPECT_EQ(ahead.inputCloses, 1) << row.name;
+    // After a failed write the reading thread may be inside a read: the
+    // source is then closed when that read returns, not by the call.
+    if (row.faults.failWriteNumber == 0)
+      EXPECT_EQ(ahead.inputCloses, 1) << row.name;
+    else
+      EXPECT_LE(ahead.inputCloses, 1) << row.name;
     EXPECT_EQ(ahead.outputCloses, 1) << row.name;
   }
+}
+
+// A source whose reads from the third on wait until the test lets them go,
+// as on a stalled network share or a failing disk.
+struct Gate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool open = false;
+  int waiting = 0;   // reads waiting for the gate
+  bool gone = false; // the source has been destroyed
+  template <class F>
+  bool WaitFor(F f) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(60), f);
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex);
+    open = true;
+    changed.notify_all();
+  }
+};
+
+class StalledFile final : public platform::InputFile {
+ public:
+  explicit StalledFile(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+  ~StalledFile() override {
+    std::lock_guard<std::mutex> lock(gate_->mutex);
+    gate_->gone = true;
+    gate_->changed.notify_all();
+  }
+  bool Read(char* buf, std::size_t size, std::size_t& count) override {
+    if (++reads_ >= 3) {
+      std::unique_lock<std::mutex> lock(gate_->mutex);
+      ++gate_->waiting;
+      gate_->changed.notify_all();
+      gate_->changed.wait(lock, [this] { return gate_->open; });
+      --gate_->waiting;
+    }
+    std::memset(buf, 'x', size);
+    count = size;
+    return true;
+  }
+  std::uint64_t SizeHint() override { return 100 * static_cast<std::uint64_t>(BufferSize); }
+  bool MayReadAhead() override { return true; }
+  bool Close() override { return true; }
+
+ private:
+  std::shared_ptr<Gate> gate_;
+  int reads_ = 0;
+};
+
+// A destination whose first write fails once the source's reading thread
+// waits inside a read.
+class FailingOutput final : public platform::OutputFile {
+ public:
+  FailingOutput(std::unique_ptr<platform::OutputFile> base, Gate& gate) : base_(std::move(base)), gate_(gate) {}
+  bool Write(const char*, std::size_t, std::size_t& count) override {
+    count = 0;
+    EXPECT_TRUE(gate_.WaitFor([this] { return gate_.waiting > 0; }));
+    return false;
+  }
+  bool Close() override { return base_->Close(); }
+  platform::FileId Id() const override { return base_->Id(); }
+
+ private:
+  std::unique_ptr<platform::OutputFile> base_;
+  Gate& gate_;
+};
+
+class StalledFileSystem final : public platform::FileSystem {
+ public:
+  explicit StalledFileSystem(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+  std::unique_ptr<platform::InputFile> OpenRead(const std::string&) override {
+    return std::make_unique<StalledFile>(gate_);
+  }
+  std::unique_ptr<platform::OutputFile> Create(const std::string& path) override {
+    return std::make_unique<FailingOutput>(real_.Create(path), *gate_);
+  }
+  bool Exists(const std::string& path) override { return real_.Exists(path); }
+  bool SameFile(const std::string& a, const std::string& b) override { return real_.SameFile(a, b); }
+  bool DeleteCreated(const std::string& path, const platform::FileId& id) override {
+    return real_.DeleteCreated(path, id);
+  }
+
+ private:
+  std::shared_ptr<Gate> gate_;
+  platform::FileSystem& real_ = platform::RealFileSystem();
+};
+
+// A failure is reported, and the destination removed, at once, whatever
+// the reading thread is doing: here it waits inside a read that returns
+// only when the test lets it. Once it returns, the thread ends and closes
+// the source.
+TEST_F(EngineTest, AFailureDoesNotWaitForAReadUnderWay) {
+  auto gate = std::make_shared<Gate>();
+  StalledFileSystem fs(gate);
+  const std::string dest = dir_ / "out.txt";
+  auto run = std::async(std::launch::async, [&] {
+    try {
+      ConvertFile("stalled.htm", dest, cmMarkup, tables_, fs);
+      return std::string("converted");
+    } catch (const ENotValid& e) {
+      return std::string(e.what());
+    }
+  });
+  if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    gate->Open();  // lets the test end
+    FAIL() << "the failure waited for the read under way";
+  }
+  EXPECT_EQ(run.get(), "Can't write destination file!");
+  EXPECT_FALSE(std::filesystem::exists(dest));
+  {
+    std::lock_guard<std::mutex> lock(gate->mutex);
+    EXPECT_EQ(gate->waiting, 1);  // still inside its read
+    EXPECT_FALSE(gate->gone);
+  }
+  gate->Open();
+  EXPECT_TRUE(gate->WaitFor([&] { return gate->gone; }));
 }
 
 TEST_F(EngineTest, FailuresBeforeTheCreateLeaveAnExistingDestinationAlone) {

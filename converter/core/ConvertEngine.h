@@ -1,0 +1,221 @@
+// The state of one ConvertFile call, and the scans that work on it. Only
+// ConvertFile drives it (engine.cpp); tests and benchmarks may too. Its
+// parts live in files by what they do:
+//   ConvertEngine.cpp    blocks in, bytes out, the plain copy, the end
+//   MarkupScan.cpp       the markup scan: text, tags, entities, comments
+//   SpecialElements.cpp  [SKIP] and [PRE] elements
+//   ConvertAhead.cpp     the block's map and the part converted ahead
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/core/BlockMap.h"
+#include "converter/core/BlockReader.h"
+#include "converter/core/INIFile.h"
+#include "converter/core/NameHash.h"
+#include "converter/core/ScanBytes.h"
+#include "converter/core/engine.h"
+#include "platform/FileSystem.h"
+
+// The scanner's state between two steps of its loop: what is open that
+// changes how the bytes from here on convert. Inside one step (a tag, a
+// comment, a name, a skipped element) the place in the code is the state;
+// between steps it is this and nothing else.
+//
+// "Nothing is open" (AtRest) is where the scan from here on depends on
+// nothing before: the quick loop of the common steps runs only there, the
+// places where converting ahead may end are taken only there, and converting
+// ahead starts from a fresh ScanState. A new state therefore needs only that
+// its member's default value is its value when nothing is open; AtRest and
+// the start compare and copy the whole struct. Add it to the table of states
+// in tests/converter/core/EngineAheadTest.cpp too, with a source that leaves
+// it open: the test fails until every member is in that table.
+struct ScanState {
+  std::uint64_t preDepth = 0;  // [PRE] elements open
+
+  bool operator==(const ScanState&) const = default;
+  bool AtRest() const { return *this == ScanState{}; }
+};
+
+class TConvertEngine final : private BlockPreparer<BlockRoom> {
+ public:
+  // `*sourceHandedOver` tells, once the engine is gone, whether a read ahead
+  // still under way holds the source and closes it (BlockReader).
+  TConvertEngine(const Tables& tables, std::shared_ptr<platform::InputFile> src, platform::OutputFile& dst,
+                 bool* sourceHandedOver = nullptr);
+  ~TConvertEngine();
+  TConvertEngine(const TConvertEngine&) = delete;
+  TConvertEngine& operator=(const TConvertEngine&) = delete;
+
+  // Reads the first block (ConvertFile's step before the conversion);
+  // raises "Can't read source file!" when the read fails.
+  void ReadFirstBlock();
+  // The two scans: each returns at the end of the input; failures raise
+  // their own ENotValid.
+  void ConvertPlain();
+  void ConvertMarkup();
+  // Writes what is pending and the final CR LF, if anything was produced.
+  void Finish();
+
+  // For tests and benchmarks: whether the source is read ahead, and the
+  // source bytes whose conversion was taken from the reading thread.
+  bool ReadsAhead() const { return reader_.ReadingAhead(); }
+  std::size_t ConvertedAhead() const { return convertedAhead_; }
+
+ private:
+  // ---- Blocks in, bytes out (ConvertEngine.cpp) ----
+  // The next block: false at the end of the input, and for the engine that
+  // converts ahead at the end of its block.
+  bool NextBlock();
+  // The next byte without taking it, reading the next block when this one
+  // is used up; -1 at the end.
+  int PeekByte() {
+    if (InPos >= InCount && !NextBlock()) return -1;
+    return static_cast<unsigned char>(InBuf[InPos]);
+  }
+  void WriteByte(unsigned char b) {
+    if (OutCount >= FlushLimit && !Flush()) return;
+    OutBuf[OutCount++] = static_cast<char>(b);
+  }
+  void WriteText(std::string_view s);
+  // WriteText of a table's value, whose first INIArray::ValueRoom bytes are
+  // readable: a short one is copied as one block of that size.
+  void WriteValue(std::string_view s) {
+    static_assert(INIArray::ValueRoom == 16);
+    if (s.size() <= 16 && OutCount <= FlushLimit - 16) {
+      std::memcpy(OutBuf + OutCount, s.data(), 16);
+      OutCount += static_cast<int>(s.size());
+      return;
+    }
+    WriteText(s);
+  }
+  // Byte for byte what WriteByte would do, a run at a time.
+  void WriteRun(const char* p, std::size_t n);
+  // Writes the pending bytes and empties the buffer; raises "Can't write
+  // destination file!". The engine that converts ahead writes nothing: its
+  // room is full, it takes no more bytes (false), and ends at the next
+  // place where nothing is open.
+  bool Flush();
+  void CopyPlainText();
+
+  // ---- The markup scan (MarkupScan.cpp) ----
+  // What is kept of a name, and the tables' set-up.
+  void PrepareMarkup();
+  // The scan's loop; returns at the end of the input, and in the engine
+  // that converts ahead at or near its block's end.
+  void MarkupLoop();
+  // The quick loop of the common steps, at rest: runs of text and tags read
+  // in one look that are nothing but their replacement.
+  void CommonSteps();
+  // A run of text up to the next stop (kTextStops, or kPreTextStops in a
+  // [PRE] element), copied as the scan writes it; returns the stop, left to
+  // read, or -1 at the end of the block.
+  int CopyText();
+  int CopyPreText();
+  // One step at the stop `c` just read; false at the end of the input.
+  bool Step(unsigned char c);
+  // After a '<': a tag, a comment or a literal '<'.
+  bool Tag();
+  // The tag whose name (`length` bytes, the first tagKeep_ kept upper-cased
+  // in name_) ended at `terminator`: its replacement, the rest of the tag
+  // dropped, and what a [SKIP] or [PRE] element makes of it.
+  bool TagNamed(std::size_t length, int terminator);
+  bool Entity();
+  // Collects name bytes, upper-cased, into name_ after the `length` bytes
+  // there already, up to one of `ends`, which it consumes and returns (-1
+  // at the end of the input). `length` counts every byte of the name; only
+  // the first `keep` are stored, since a longer name cannot match.
+  template <const auto& kEnds>
+  int CollectName(std::size_t keep, std::size_t& length);
+  int CollectTagName(std::size_t& length);
+  // The bytes up to and including the next '>' dropped.
+  bool SkipPastClose();
+  bool SkipComment();
+  std::string_view Name(std::size_t length) const { return {name_.data(), std::min(length, tagKeep_)}; }
+  std::uint64_t NameHash(std::size_t length) const { return HashNamePadded(name_.data(), length); }
+  // Keeps the map of the block in hand, and what was converted ahead in it.
+  void UseRoom();
+
+  // ---- [SKIP] and [PRE] elements (SpecialElements.cpp) ----
+  // A tag whose name may be listed there (its hash hits specialFilter_) is
+  // looked at after it has been handled as any tag is; the rest of the scan
+  // pays for none of this.
+  void PrepareSpecialTags();
+  bool MayBeSpecial(std::uint64_t hash) const {
+    return special_ && (specialFilter_[hash >> 60] >> ((hash >> 54) & 63)) & 1;
+  }
+  enum class Special { kNone, kSkip, kEnded };
+  // Opens or closes a [PRE] element after the tag `name` (its hash `hash`);
+  // kSkip when the tag is listed in [SKIP] (skipPattern_ is then ready).
+  Special AfterSpecialTag(std::string_view name, std::uint64_t hash);
+  // True when the tag `name` (as collected, upper-cased) closes a [PRE] element.
+  bool ClosesPre(std::string_view name) const;
+  // Drops a skipped element's content and collects its closing tag's name
+  // into name_ as the scan would have collected it from its '<'; returns the
+  // name's terminator, or -1 at the end of the input.
+  int SkipElement(std::size_t& length);
+  // A line break of the text inside a [PRE] element: its bytes; CR LF is one.
+  bool LineBreakInPre(unsigned char c);
+  bool DropLineBreak();
+
+  // ---- Converting ahead (ConvertAhead.cpp) ----
+  // The engine that converts ahead: it reads nothing and writes nothing; its
+  // input is a block in memory and its output the block's room.
+  struct AheadOnly {};
+  TConvertEngine(const Tables& tables, AheadOnly);
+  // The reading thread's work on each block of the markup scan: its map,
+  // and on a block read ahead the latter part of its scan.
+  void Prepare(const char* data, std::size_t count, BlockRoom& room, bool ahead) override;
+  void ConvertAhead(const char* in, int count, BlockRoom& room);
+  // Writes what was converted ahead in the block in hand, and goes on after it.
+  void TakeAhead();
+  // A place where nothing is open: converting ahead may end here.
+  void Settle() {
+    if (full_) return;
+    settledIn_ = InPos;
+    settledOut_ = OutCount;
+  }
+
+  const Tables& tables_;
+  platform::OutputFile& dst_;
+  // Declared before reader_, so that it outlives the reading thread.
+  std::unique_ptr<TConvertEngine> ahead_;
+  BlockReader<BlockRoom> reader_;
+  const char* InBuf = nullptr;  // the block being scanned, reader_'s
+  int InCount = 0;
+  int InPos = 0;  // index of the next byte to deliver, from 0
+  std::unique_ptr<char[]> outBuffer_;
+  char* OutBuf = nullptr;  // outBuffer_, or a block's room when converting ahead
+  int OutCount = 0;
+
+  // The markup scan.
+  ScanState state_;
+  const BlockMap* map_ = nullptr;  // the map of the block in hand
+  std::size_t tagKeep_ = 0;
+  std::size_t symbolKeep_ = 0;  // 0 until the first entity
+  // The bytes of the name being collected, upper-cased, with room after the
+  // longest kept name for a block of sixteen and for hashing whole words.
+  std::string name_;
+  bool special_ = false;  // tables_.SkipTags or tables_.PreTags has an entry
+  std::array<std::uint64_t, 16> specialFilter_{};  // bits of the hashes of their names
+  std::string_view preBreak_;                      // what a line break writes in [PRE]
+  std::string skipPattern_;                        // "</" + the skipped element's name
+  std::vector<std::size_t> skipBorder_;            // skipPattern_'s border lengths
+
+  // Converting ahead.
+  const bool aheadOnly_ = false;  // this engine converts ahead
+  int aheadFrom_ = -1;            // the '<' of the block in hand converted from ahead
+  std::size_t convertedAhead_ = 0;
+  // The last place where nothing was open, and the bytes written by then.
+  int settledIn_ = 0;
+  int settledOut_ = 0;
+  bool full_ = false;  // the room of the engine that converts ahead is full
+};
