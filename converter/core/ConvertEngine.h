@@ -21,6 +21,7 @@
 #include "converter/core/BlockReader.h"
 #include "converter/core/INIFile.h"
 #include "converter/core/NameHash.h"
+#include "converter/core/Rules.h"
 #include "converter/core/ScanBytes.h"
 #include "converter/core/engine.h"
 #include "platform/FileSystem.h"
@@ -136,13 +137,37 @@ class TConvertEngine final : private BlockPreparer<BlockRoom> {
   template <const auto& kEnds>
   int CollectName(std::size_t keep, std::size_t& length);
   int CollectTagName(std::size_t& length);
-  // The bytes up to and including the next '>' dropped.
+  // The bytes up to and including the next '>' dropped, the one that ends
+  // the tag (with QUOTES, not one in a quoted attribute value).
   bool SkipPastClose();
+  bool SkipAttributes();
   bool SkipComment();
+  // With COMMENTS: a tag that begins "<!"; a comment once "<!--" is read.
+  bool BangTag();
+  bool SkipHtmlComment();
   std::string_view Name(std::size_t length) const { return {name_.data(), std::min(length, tagKeep_)}; }
   std::uint64_t NameHash(std::size_t length) const { return HashNamePadded(name_.data(), length); }
   // Keeps the map of the block in hand, and what was converted ahead in it.
   void UseRoom();
+
+  // ---- References with REFERENCES and NUMERIC (References.cpp) ----
+  // After '&'.
+  bool Reference();
+  bool NumericReference();
+  // Collects a reference's name from the read position: the bytes of
+  // `set`, upper-cased into name_ and as they stand into ref_ after the
+  // `length` there already, up to the first other byte, which is left to
+  // read and returned (-1 at the end of the input). A name longer than any
+  // listed one is written out as it comes when `asItStands` (`spilled`).
+  // Digits add to `*value` in `base`, to at most 0x110000.
+  int CollectReference(const scan::ByteSet& set, std::size_t& length, bool asItStands, bool& spilled,
+                       std::uint32_t* value, unsigned base);
+  // The name in name_ and ref_ done: its bytes when [SYMBOLS] lists it, else
+  // `unlisted`; a ';' right after the name belongs to it.
+  template <class Unlisted>
+  bool EndReference(std::size_t length, bool spilled, Unlisted unlisted);
+  void WriteAsItStands(std::size_t length, bool semicolon);
+  void WriteCodePoint(std::uint32_t value);
 
   // ---- [SKIP] and [PRE] elements (SpecialElements.cpp) ----
   // A tag whose name may be listed there (its hash hits specialFilter_) is
@@ -201,6 +226,9 @@ class TConvertEngine final : private BlockPreparer<BlockRoom> {
   const BlockMap* map_ = nullptr;  // the map of the block in hand
   std::size_t tagKeep_ = 0;
   std::size_t symbolKeep_ = 0;  // 0 until the first entity
+  Rules rules_;
+  std::string ref_;  // a reference's name as it stands (REFERENCES)
+  std::size_t refKeep_ = 0;  // its bytes kept, past which it cannot be listed
   // The bytes of the name being collected, upper-cased, with room after the
   // longest kept name for a block of sixteen and for hashing whole words.
   std::string name_;

@@ -300,6 +300,7 @@ struct Tables {
   INIArray Symbols;
   INIArray SkipTags;
   INIArray PreTags;
+  INIArray RuleEntries;  // "[RULES]": which of HTML's own rules the scan follows (Rules.h)
 };
 
 // The size of the loader's buffer and of its read requests.

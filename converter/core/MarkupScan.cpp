@@ -33,6 +33,18 @@ template <std::size_t N>
   return static_cast<unsigned>(std::countr_zero(bytes16::Bits(bytes16::EqAny(v, ends)) | 0x10000u));
 }
 
+// Whether a quote lies in [from, to); the sixteen bytes from `from` on may
+// be read.
+inline bool HasQuote(const char* from, const char* to) {
+  static constexpr scan::Bytes<2> kQuotes = {'"', '\''};
+  for (const char* p = from; p < to; p += 16) {
+    unsigned quotes = bytes16::Bits(bytes16::EqAny(bytes16::Load(p), kQuotes));
+    if (to - p < 16) quotes &= (1u << (to - p)) - 1;
+    if (quotes != 0) return true;
+  }
+  return false;
+}
+
 // Whether the upper-cased tag name of `length` bytes at `name` is "!--" and
 // nothing more: a comment begins.
 inline bool IsCommentName(const char* name, std::size_t length) {
@@ -88,6 +100,7 @@ void TConvertEngine::PrepareMarkup() {
                        std::size_t{3}}) +
              1;
   name_.assign(tagKeep_ + 16, '\0');
+  rules_ = RulesOf(tables_.RuleEntries);
   PrepareSpecialTags();
 }
 
@@ -180,10 +193,12 @@ void TConvertEngine::CommonSteps() {
     const unsigned length = NameInSixteen(q, scan::kTagNameEnds, upper);
     if (length == 16) break;
     bytes16::Store(key, upper);
-    if (IsCommentName(key, length)) break;
-    // No byte of a name is '>': the first '>' after the '<' closes the tag.
+    if (IsCommentName(key, length) || (key[0] == '!' && rules_.comments)) break;
+    // No byte of a name is '>': the first '>' after the '<' closes the tag,
+    // unless a quote before it may open an attribute value.
     const int close = NextMarked(closes, pos + 1, count);
     if (close >= count) break;
+    if (rules_.quotes && HasQuote(q + length, in + close)) break;
     if (length <= tagKeep) {
       const std::uint64_t hash = HashNameWords(bytes16::Word(upper, 0), bytes16::Word(upper, 1), length);
       if (MayBeSpecial(hash)) break;
@@ -267,6 +282,7 @@ bool TConvertEngine::Tag() {
     case scan::AfterLt::kName:
       break;
   }
+  if (b == '!' && rules_.comments) return BangTag();
   std::size_t length = 0;
   const int terminator = CollectName<scan::kTagNameEnds>(tagKeep_, length);
   return terminator >= 0 && TagNamed(length, terminator);
@@ -312,7 +328,10 @@ bool TConvertEngine::Entity() {
   if (symbolKeep_ == 0) {
     symbolKeep_ = tables_.Symbols.NameLengthBound() + 1;
     if (name_.size() < symbolKeep_ + 16) name_.resize(symbolKeep_ + 16, '\0');
+    refKeep_ = symbolKeep_ + 2;  // and "#X" before a number's digits
+    ref_.resize(refKeep_);
   }
+  if (rules_.references) return Reference();
   std::size_t length = 0;
   const int terminator = CollectName<scan::kEntityNameEnds>(symbolKeep_, length);
   if (terminator < 0) return false;
@@ -328,6 +347,7 @@ bool TConvertEngine::Entity() {
 int TConvertEngine::CollectTagName(std::size_t& length) { return CollectName<scan::kTagNameEnds>(tagKeep_, length); }
 
 bool TConvertEngine::SkipPastClose() {
+  if (rules_.quotes) return SkipAttributes();
   for (;;) {
     const int close = NextMarked(map_->closes, InPos, InCount);
     if (close < InCount) {
@@ -355,6 +375,122 @@ bool TConvertEngine::SkipComment() {
         return true;
       } else {
         dashes = 0;
+      }
+    }
+    InPos = InCount;
+    if (!NextBlock()) return false;
+  }
+}
+
+bool TConvertEngine::BangTag() {
+  // "!", "!-", "!--", as far as the bytes read go; short of a comment, the
+  // name goes on from there.
+  static constexpr char kOpens[] = "!--";
+  std::size_t length = 0;
+  while (length < 3) {
+    const int c = PeekByte();
+    if (c < 0) return false;
+    if (c != kOpens[length]) break;
+    name_[length++] = static_cast<char>(c);
+    ++InPos;
+  }
+  if (length == 3) return SkipHtmlComment();
+  const int terminator = CollectName<scan::kTagNameEnds>(tagKeep_, length);
+  return terminator >= 0 && TagNamed(length, terminator);
+}
+
+// After "<!--", as HTML reads a comment: it ends at the first "-->" or
+// "--!>", and right away at ">" or "->".
+bool TConvertEngine::SkipHtmlComment() {
+  enum State { kStart, kStartDash, kComment, kEndDash, kEnd, kEndBang, kDone };
+  State state = kStart;
+  for (;;) {
+    const char* p = InBuf + InPos;
+    const char* const end = InBuf + InCount;
+    while (p < end) {
+      if (state == kComment) {  // nothing but a dash changes anything
+        p = static_cast<const char*>(std::memchr(p, '-', static_cast<std::size_t>(end - p)));
+        if (p == nullptr) break;
+      }
+      const char c = *p++;
+      const bool dash = c == '-', close = c == '>';
+      switch (state) {
+        case kStart:
+          state = dash ? kStartDash : close ? kDone : kComment;
+          break;
+        case kStartDash:
+          state = dash ? kEnd : close ? kDone : kComment;
+          break;
+        case kComment:  // a dash
+          state = kEndDash;
+          break;
+        case kEndDash:
+          state = dash ? kEnd : kComment;
+          break;
+        case kEnd:
+          state = close ? kDone : c == '!' ? kEndBang : dash ? kEnd : kComment;
+          break;
+        case kEndBang:
+          state = dash ? kEndDash : close ? kDone : kComment;
+          break;
+        case kDone:
+          break;
+      }
+      if (state == kDone) {
+        InPos = static_cast<int>(p - InBuf);
+        return true;
+      }
+    }
+    InPos = InCount;
+    if (!NextBlock()) return false;
+  }
+}
+
+// The rest of a tag after its name, as HTML reads its attributes: a '>'
+// within a value in quotes does not end it; an unclosed quote runs to the
+// next one.
+bool TConvertEngine::SkipAttributes() {
+  enum State { kBetween, kName, kAfterName, kBeforeValue, kUnquoted, kQuoted };
+  State state = kBetween;
+  char quote = 0;
+  for (;;) {
+    const char* p = InBuf + InPos;
+    const char* const end = InBuf + InCount;
+    while (p < end) {
+      if (state == kQuoted) {
+        p = static_cast<const char*>(std::memchr(p, quote, static_cast<std::size_t>(end - p)));
+        if (p == nullptr) break;
+        ++p;
+        state = kBetween;
+        continue;
+      }
+      const char c = *p++;
+      if (c == '>') {
+        InPos = static_cast<int>(p - InBuf);
+        return true;
+      }
+      const bool blank = c == 32 || c == 9 || c == 10 || c == 12 || c == 13;
+      switch (state) {
+        case kBetween:
+          state = blank || c == '/' ? kBetween : kName;
+          break;
+        case kName:
+        case kAfterName:
+          state = c == '=' ? kBeforeValue : c == '/' ? kBetween : blank ? kAfterName : kName;
+          break;
+        case kBeforeValue:
+          if (c == '"' || c == '\'') {
+            quote = c;
+            state = kQuoted;
+          } else if (!blank) {
+            state = kUnquoted;
+          }
+          break;
+        case kUnquoted:
+          if (blank) state = kBetween;
+          break;
+        case kQuoted:
+          break;
       }
     }
     InPos = InCount;
