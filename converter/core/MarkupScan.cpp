@@ -110,7 +110,7 @@ void TConvertEngine::ConvertMarkup() {
   // changes the tables once two threads look at them: the lines the loader
   // set aside are read first.
   if (reader_.ReadingAhead()) {
-    tables_.Symbols.Count();  // reads the lines set aside
+    tables_.Symbols.ReadSetAside();
     try {
       ahead_.reset(new TConvertEngine(tables_, AheadOnly{}));
       ahead_->PrepareMarkup();
