@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "converter/core/EntryLine.h"
+#include "converter/core/Rules.h"
 #include "platform/TextRules.h"
 
 namespace {
@@ -31,6 +32,7 @@ const Section kSections[] = {
     {"[SYMBOLS]", &Tables::Symbols},
     {"[SKIP]", &Tables::SkipTags},
     {"[PRE]", &Tables::PreTags},
+    {"[RULES]", &Tables::RuleEntries},
 };
 
 // The section that the header `line` selects, or nullptr when it is no header.
@@ -223,6 +225,12 @@ class EntryReader {
       }
     }
     if (current_ == nullptr) throw ENotValid("Invalid format of INI file");
+    // A rule the scan does not know is as wrong as an entry before any header.
+    if (current_ == &tables_->RuleEntries) {
+      char* equals = nullptr;
+      if (!IsRuleName(UpperText(std::string_view(begin, static_cast<std::size_t>(NameEnd(begin, end, equals) - begin)))))
+        throw ENotValid("Invalid format of INI file");
+    }
     if (current_ == setAsideTable_) ReadSetAside();
     ReadEntry(*current_, begin, end);
   }

@@ -2,8 +2,9 @@
 //
 // The configuration names which tag and which character entity becomes which
 // bytes. It has a section "[TAGS]" and a section "[SYMBOLS]", and may have
-// "[SKIP]" (elements whose content is dropped) and "[PRE]" (elements whose
-// line breaks are kept); each entry line is
+// "[SKIP]" (elements whose content is dropped), "[PRE]" (elements whose
+// line breaks are kept) and "[RULES]" (which of HTML's own rules the scan
+// follows, Rules.h); each entry line is
 // NAME = byte, byte, ... (decimal, or hexadecimal after "$", "X" or "0X"), with
 // ";" starting a comment. Lines end at CR (CR LF counts once); a LF alone is an
 // ordinary byte; byte 26 ends the file.
@@ -21,14 +22,15 @@
 // The tables of the configuration, filled by LoadINIFile and only read
 // afterwards: the tags and the character entities ("[TAGS]", "[SYMBOLS]");
 // tags whose element content the scan drops ("[SKIP]", values unused), and
-// tags whose element keeps its line breaks as the entry's bytes ("[PRE]").
-// The optional two stay empty for a file without those sections.
+// tags whose element keeps its line breaks as the entry's bytes ("[PRE]");
+// the rules switched on ("[RULES]"). The optional three stay empty for a
+// file without those sections.
 struct Tables {
   INIArray Tags;
   INIArray Symbols;
   INIArray SkipTags;
   INIArray PreTags;
-  INIArray RuleEntries;  // "[RULES]": which of HTML's own rules the scan follows (Rules.h)
+  INIArray RuleEntries;
 };
 
 // The size of the loader's buffer and of its read requests.
@@ -42,7 +44,8 @@ inline constexpr std::size_t LoaderBlockSize = 126976;
 //   ".INI file does not exists!"   no such file (a folder does not count)
 //   "Can't open .INI file!"        the file cannot be opened for reading
 //   "Can't read .INI file!"        reading fails
-//   "Invalid format of INI file"   an entry line before the first header
+//   "Invalid format of INI file"   an entry line before the first header, or a
+//                                  "[RULES]" entry that names no rule
 //   "Can't close .INI file!"       closing fails after everything else worked
 // The first failure stops the reading; entries added before it stay, indexed.
 void LoadINIFile(const std::string& path, Tables& tables, platform::FileSystem& fs);

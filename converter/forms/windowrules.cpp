@@ -22,7 +22,8 @@ std::vector<std::string> ConfigListing(const INIArray& table) {
 std::vector<std::string> TagsListing(const Tables& tables) {
   std::vector<std::string> lines = ConfigListing(tables.Tags);
   for (const auto& [header, table] : {std::pair<const char*, const INIArray*>{"[SKIP]", &tables.SkipTags},
-                                      std::pair<const char*, const INIArray*>{"[PRE]", &tables.PreTags}}) {
+                                      std::pair<const char*, const INIArray*>{"[PRE]", &tables.PreTags},
+                                      std::pair<const char*, const INIArray*>{"[RULES]", &tables.RuleEntries}}) {
     if (table->Count() == 0) continue;
     lines.push_back(header);
     for (std::string& line : ConfigListing(*table)) lines.push_back(std::move(line));

@@ -20,7 +20,8 @@ inline constexpr char OrvelloTitle[] = "Orvello converter";
 // An empty Value gives a line ending in " = ". Bytes, not decoded.
 std::vector<std::string> ConfigListing(const INIArray& table);
 // What "Show Tags" lists: Tags, then the optional sections that have entries,
-// each as its header line ("[SKIP]", "[PRE]") followed by its ConfigListing.
+// each as its header line ("[SKIP]", "[PRE]", "[RULES]") followed by its
+// ConfigListing.
 std::vector<std::string> TagsListing(const Tables& tables);
 
 // --- The About box --------------------------------------------------------------

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,13 @@ struct Faults {
 class FaultFileSystem final : public platform::FileSystem {
  public:
   explicit FaultFileSystem(platform::FileSystem& base) : base_(base) {}
+  // A source may outlive the conversion that opened it: a reading thread
+  // still inside a read when the conversion failed lets it go when the read
+  // returns. Its files use this object, which waits for them.
+  ~FaultFileSystem() override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    inputsGone_.wait(lock, [this] { return liveInputs_ == 0; });
+  }
 
   Faults faults;
   std::atomic<int> reads{0};  // the reading thread counts too
@@ -66,7 +75,16 @@ class FaultFileSystem final : public platform::FileSystem {
   class Input final : public platform::InputFile {
    public:
     Input(FaultFileSystem& fs, std::unique_ptr<platform::InputFile> base)
-        : fs_(fs), base_(std::move(base)) {}
+        : fs_(fs), base_(std::move(base)) {
+      std::lock_guard<std::mutex> lock(fs_.mutex_);
+      ++fs_.liveInputs_;
+    }
+    ~Input() override {
+      base_.reset();
+      std::lock_guard<std::mutex> lock(fs_.mutex_);
+      --fs_.liveInputs_;
+      fs_.inputsGone_.notify_all();
+    }
     bool Read(char* buf, std::size_t size, std::size_t& count) override {
       int n = ++fs_.reads;
       if (n == fs_.faults.failReadNumber) return false;
@@ -117,6 +135,9 @@ class FaultFileSystem final : public platform::FileSystem {
   };
 
   platform::FileSystem& base_;
+  std::mutex mutex_;
+  std::condition_variable inputsGone_;
+  int liveInputs_ = 0;
 };
 
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <cstring>
 #include <new>
 #include <string>
@@ -59,8 +60,24 @@ class ScriptedFile final : public platform::InputFile {
 
 constexpr std::size_t kBlock = 1000;
 
-// The reader shares its source with its reading thread; here the test owns it.
-std::shared_ptr<platform::InputFile> Borrow(ScriptedFile& file) { return {std::shared_ptr<void>(), &file}; }
+// The reader shares its source with its reading thread, which may end after
+// the reader (a read under way is not waited for); here the test owns the
+// source, and waits for both to let it go before it looks at what it was asked.
+class Lent {
+ public:
+  explicit Lent(ScriptedFile& file) {
+    auto returned = std::make_shared<std::promise<void>>();
+    returned_ = returned->get_future();
+    file_ = std::shared_ptr<platform::InputFile>(&file, [returned](platform::InputFile*) { returned->set_value(); });
+  }
+  ~Lent() { returned_.wait(); }
+  // For the reader: the only owner from now on.
+  std::shared_ptr<platform::InputFile> Give() { return std::move(file_); }
+
+ private:
+  std::shared_ptr<platform::InputFile> file_;
+  std::future<void> returned_;
+};
 
 // What the preparer below found in a block, kept in the block's room.
 struct Note {
@@ -116,7 +133,8 @@ TEST(BlockReader, ReadsAheadWithoutChangingWhatEitherSideSees) {
       const std::string where = std::string(row.name) + (allowed ? ", read ahead" : ", in turn");
       ScriptedFile file(row.script, allowed);
       {
-        Reader reader(Borrow(file), kBlock);
+        Lent lent(file);
+        Reader reader(lent.Give(), kBlock);
         for (std::size_t k = 0; k < row.seen.size(); ++k) EXPECT_EQ(Seen(reader, k), row.seen[k]) << where;
         EXPECT_EQ(reader.ReadingAhead(), allowed && row.readsAhead) << where;
         // Past the last read: nothing more is read.
@@ -149,7 +167,8 @@ TEST(BlockReader, ReadAheadOnlyFromTheSizeGiven) {
     const std::string where = std::to_string(row.sizeHint) + " bytes, from " + std::to_string(row.aheadFrom);
     ScriptedFile file(script, true, row.sizeHint);
     {
-      Reader reader(Borrow(file), kBlock, row.aheadFrom);
+      Lent lent(file);
+      Reader reader(lent.Give(), kBlock, row.aheadFrom);
       for (std::size_t k = 0; k < script.size(); ++k) EXPECT_EQ(Seen(reader, k), "1000") << where;
       EXPECT_EQ(reader.ReadingAhead(), row.readsAhead) << where;
       EXPECT_EQ(Seen(reader, script.size()), "0") << where;
@@ -164,7 +183,8 @@ TEST(BlockReader, ReadAheadOnlyFromTheSizeGiven) {
 TEST(BlockReader, StoppingEarlyReadsAtMostTheRingAhead) {
   ScriptedFile file(std::vector<Step>(100, Bytes(kBlock)), true);
   {
-    Reader reader(Borrow(file), kBlock);
+    Lent lent(file);
+    Reader reader(lent.Give(), kBlock);
     EXPECT_EQ(Seen(reader, 0), "1000");
     EXPECT_EQ(Seen(reader, 1), "1000");
     ASSERT_TRUE(reader.ReadingAhead());
@@ -203,7 +223,8 @@ TEST(BlockReader, PreparesEachBlockOnceBeforeHandingItOut) {
     const std::string where = allowed ? "read ahead" : "in turn";
     ScriptedFile file(script, allowed);
     NotingPreparer preparer;
-    Reader reader(Borrow(file), kBlock);
+    Lent lent(file);
+    Reader reader(lent.Give(), kBlock);
     const char* data = nullptr;
     std::size_t count = 0;
     ASSERT_TRUE(reader.Next(data, count));

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/core/Rules.h"
 #include "tests/converter/core/LoaderFixture.h"
 
 namespace {
@@ -150,6 +151,35 @@ TEST_F(LoadINIFileTest, SkipAndPreSections) {
     EXPECT_EQ(Listing(tables_.SkipTags), c.skip) << c.name;
     EXPECT_EQ(Listing(tables_.PreTags), c.pre) << c.name;
   }
+}
+
+// "[RULES]" switches HTML's own rules on; a name that is no rule is as
+// wrong as an entry before any header, and stops the reading there.
+TEST_F(LoadINIFileTest, RulesSection) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string rules, error;
+  };
+  const Case cases[] = {
+      {"every rule", "[RULES]\r\ncomments = 1\r\nQUOTES=1 ; on\r\nReferences = 0\r\nnumeric\r\n",
+       "COMMENTS=1|QUOTES=1|REFERENCES=0|NUMERIC=|", ""},
+      {"beside the tables", "[TAGS]\r\nA=1\r\n[rules]\r\nCOMMENTS=1\r\n[TAGS]\r\nB=2\r\n", "COMMENTS=1|", ""},
+      {"an unknown rule", "[RULES]\r\nCOMMENTS=1\r\nCOMMENT=1\r\nQUOTES=1\r\n", "COMMENTS=1|",
+       "Invalid format of INI file"},
+      {"a header with a comment is no rule", "[RULES]\r\n[RULES] ; c\r\n", "", "Invalid format of INI file"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    EXPECT_EQ(Load(c.file), c.error) << c.name;
+    EXPECT_EQ(Listing(tables_.RuleEntries), c.rules) << c.name;
+  }
+  SetUp();
+  ASSERT_EQ(Load("[RULES]\r\nCOMMENTS=1\r\nNUMERIC=0\r\n"), "");
+  const Rules rules = RulesOf(tables_.RuleEntries);
+  EXPECT_TRUE(rules.comments);
+  EXPECT_FALSE(rules.numeric);
+  EXPECT_FALSE(rules.quotes);
 }
 
 TEST_F(LoadINIFileTest, MissingFilesAndFolders) {

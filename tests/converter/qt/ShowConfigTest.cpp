@@ -119,6 +119,10 @@ void ShowConfigTest::optionalSectionsFollowTheTags() {
   form.bTags->click();
   QCOMPARE(Shown(form.mmConfig),
            (QStringList{"BR = 13,10", "[SKIP]", "SCRIPT = ", "[PRE]", "PRE = 13,10", "XMP = "}));
+  tables_.RuleEntries.Add({"COMMENTS", "\x01"});
+  form.bTags->click();
+  QCOMPARE(Shown(form.mmConfig), (QStringList{"BR = 13,10", "[SKIP]", "SCRIPT = ", "[PRE]", "PRE = 13,10", "XMP = ",
+                                              "[RULES]", "COMMENTS = 1"}));
   form.bSymbols->click();
   QCOMPARE(Shown(form.mmConfig), (QStringList{"AMP = 38"}));
 }
