@@ -3,20 +3,24 @@
 // markup scan once more after a first block of plain text, read ahead, so that
 // the blocks after it are converted in part on the reading thread.
 //
-// Input: byte 0 picks the read sizes (its low three bits) and the tables (its
-// high four: empty names, long names, [SKIP], [PRE]), the rest is the source.
+// Input: byte 0 picks the read sizes (its low three bits), whether HTML's
+// rules of [RULES] are on (bit 3), and the tables (its high four: empty
+// names, long names, [SKIP], [PRE]); the rest is the source.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "converter/core/Rules.h"
 #include "converter/core/engine.h"
 #include "fuzz/MemoryFileSystem.h"
-#include "fuzz/ReferenceScan.h"
+#include "converter/reference/ReferenceScan.h"
 
 namespace {
 
-Tables MakeTables(unsigned variant) {
+Tables MakeTables(unsigned variant, bool rules) {
   Tables tables;
+  if (rules)
+    for (const RuleName& rule : kRuleNames) tables.RuleEntries.Add(std::string(rule.name), "\x01");
   tables.Tags.Add({"BR", "\r\n"});
   tables.Tags.Add({"P", "\r\n\r\n"});
   tables.Tags.Add({"/P", "\r\n"});
@@ -73,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const unsigned selector = data[0];
   const std::string source(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const Tables tables = MakeTables(selector >> 4);
+  const Tables tables = MakeTables(selector >> 4, (selector & 8) != 0);
 
   fuzzing::MemoryFileSystem fs;
   fs.files["in"] = source;
@@ -81,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {BufferSize}, {1}, {2}, {3}, {7}, {1, 5}, {16, 1, 2}, {13, BufferSize}};
   fs.readSizes = kPatterns[selector % 8];
 
-  const std::string expected = fuzzing::ReferenceMarkup(source, tables);
+  const std::string expected = reference::ReferenceMarkup(source, tables);
   if (Convert(fs, cmMarkup, tables) != expected) std::abort();
   if (Convert(fs, cmPlain, tables) != ReferencePlain(source)) std::abort();
 

@@ -1,7 +1,8 @@
 // Fuzz target: the configuration loader against the plain version in
-// ReferenceLoad.h, on any bytes read in pieces of any size: the same entries
-// in the same order, the same error, and every lookup (Find and the
-// engine's Lookup) giving the value of the first entry of the name.
+// converter/reference/ReferenceLoad.h, on any bytes read in pieces of any
+// size: the same entries in the same order, the same error, and every lookup
+// (Find and the engine's Lookup) giving the value of the first entry of the
+// name.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -12,7 +13,7 @@
 
 #include "converter/core/INIFile.h"
 #include "fuzz/MemoryFileSystem.h"
-#include "fuzz/ReferenceLoad.h"
+#include "converter/reference/ReferenceLoad.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void LookUpFirst(const INIArray& table, const std::vector<INIItem>& expected) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string file(reinterpret_cast<const char*>(data), size);
-  const fuzzing::ReferenceTables expected = fuzzing::ReferenceLoad(file);
+  const reference::ReferenceTables expected = reference::ReferenceLoad(file);
   for (std::size_t pieces : {std::size_t{16384}, size % 7 + 1}) {
     Tables tables;
     fuzzing::MemoryFileSystem fs;

@@ -72,4 +72,54 @@ Size DesignClientSize(const FormDesign& form) {
   return Size{form.size.width - kDesignFrameWidth, form.size.height - kDesignFrameHeight};
 }
 
+namespace {
+
+// One axis of the on-screen rule.
+void FitSpan(int& start, int& extent, int areaStart, int areaExtent) {
+  if (extent > areaExtent) extent = std::max(areaExtent, 0);
+  if (start + extent > areaStart + areaExtent) start = areaStart + areaExtent - extent;
+  if (start < areaStart) start = areaStart;
+}
+
+}  // namespace
+
+Rect FitIntoArea(const Rect& window, const Rect& area) {
+  Rect r = window;
+  FitSpan(r.left, r.width, area.left, area.width);
+  FitSpan(r.top, r.height, area.top, area.height);
+  return r;
+}
+
+Rect CentreInArea(const Rect& window, const Rect& area) {
+  Rect r = window;
+  r.left = area.left + (area.width - window.width) / 2;
+  r.top = area.top + (area.height - window.height) / 2;
+  return FitIntoArea(r, area);
+}
+
+namespace {
+
+// One sRGB channel made linear.
+double Linear(std::uint8_t channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+}  // namespace
+
+double RelativeLuminance(const Rgb& colour) {
+  return 0.2126 * Linear(colour.r) + 0.7152 * Linear(colour.g) + 0.0722 * Linear(colour.b);
+}
+
+double ContrastRatio(const Rgb& a, const Rgb& b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Rgb ReadableTextColour(const Rgb& text, const Rgb& background) {
+  if (ContrastRatio(text, background) >= kMinimumTextContrast) return text;
+  constexpr Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255};
+  return ContrastRatio(kBlack, background) >= ContrastRatio(kWhite, background) ? kBlack : kWhite;
+}
+
 }  // namespace platform

@@ -57,6 +57,14 @@ struct Size {
 // An extent never becomes negative.
 Rect AnchorPlace(const Rect& design, const Size& parentDesign, const Size& parent, Anchors anchors);
 
+// The on-screen rule: where a window of outer rectangle `window` goes so that
+// it lies within `area` (the work area of its monitor: the screen less the
+// taskbar). A window that fits keeps its size and is moved only as far as it
+// must; one wider or higher than the area is shrunk to it along that axis.
+Rect FitIntoArea(const Rect& window, const Rect& area);
+// `window` centred on `area`, then fitted into it.
+Rect CentreInArea(const Rect& window, const Rect& area);
+
 // --- Colours and fonts -----------------------------------------------------------
 
 struct Rgb {
@@ -81,6 +89,21 @@ inline constexpr Colour kMoneyGreen = ColourOf(192, 220, 192);
 inline constexpr Colour kBlue = ColourOf(0, 0, 255);
 inline constexpr Colour kBtnFace{Colour::BtnFace, {}};
 inline constexpr Colour kInactiveCaptionText{Colour::InactiveCaptionText, {}};
+
+// Text that stays readable whatever the system's colours: a control keeps its
+// designed background, and its text keeps the designed colour while that
+// stands out from the background by the contrast ratio of the Web Content
+// Accessibility Guidelines of at least kMinimumTextContrast; below it the
+// text is black or white, whichever stands out more. (A system colour in the
+// design, such as clInactiveCaptionText, can be any colour on a user's
+// system: black on Windows 10's own scheme.)
+inline constexpr double kMinimumTextContrast = 4.5;
+// WCAG 2's relative luminance of an sRGB colour, 0 (black) to 1 (white).
+double RelativeLuminance(const Rgb& colour);
+// (L1 + 0.05) / (L2 + 0.05), the lighter over the darker: 1 to 21.
+double ContrastRatio(const Rgb& a, const Rgb& b);
+// The colour to draw text of colour `text` in on `background`.
+Rgb ReadableTextColour(const Rgb& text, const Rgb& background);
 
 // A font of the design. A control whose font has no face uses the form's.
 struct FontDesign {

@@ -4,6 +4,9 @@ set -euo pipefail
 PKGS="cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin python3
       fonts-dejavu-core fonts-dejavu-extra"
+# The Windows icons, drawn again and compared with the committed ones
+# (scripts/make-windows-icons.sh --check).
+PKGS="$PKGS icoutils librsvg2-bin"
 # The Debian packages and their checks (scripts/package.sh, scripts/test-packages.sh).
 PKGS="$PKGS dpkg-dev file xz-utils lintian desktop-file-utils appstream man-db"
 # The documentation's recipe over ssh (tests/docs/past_one_machine.sh).

@@ -3,7 +3,10 @@
 # makensis (Debian's nsis, installed when missing).
 #   scripts/make-windows-setup.sh BIN_DIR VERSION OUT_FILE
 # BIN_DIR holds Orvello.exe, Orvello.INI and Brisvane.exe; the licence is
-# LICENSE, the optional sample is examples/brisvane/.
+# LICENSE, the optional sample is examples/brisvane/. With ORVELLO_SIGN_PFX
+# set, the uninstaller and the setup are signed as makensis writes them
+# (scripts/sign-windows.sh, which says what else it reads); the programs in
+# BIN_DIR are taken as they are (scripts/package-windows.sh signs them first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -eq 3 ] || { echo "usage: $0 BIN_DIR VERSION OUT_FILE" >&2; exit 2; }
@@ -35,9 +38,15 @@ sample=$PWD/examples/brisvane
   done
 } > "$stage/sample.nsh"
 
+# The version resource wants four numbers: 2.1.2 is 2.1.2.0.
+vi_version=$(printf '%s' "$version" | awk -F. '{ for (i = 1; i <= 4; i++) printf "%s%d", (i > 1 ? "." : ""), ($i + 0) }')
+
+sign=()
+[ -z "${ORVELLO_SIGN_PFX:-}" ] || sign=("-DSIGN_COMMAND=bash \"$PWD/scripts/sign-windows.sh\"")
+
 mkdir -p "$(dirname "$out")"
 # -WX: a warning (a file left out, a define unused) fails the build.
 makensis -V2 -WX -NOCD \
-  "-DVERSION=$version" "-DBIN_DIR=$bin" "-DLICENSE_FILE=$stage/LICENSE.txt" \
-  "-DSAMPLE_NSH=$stage/sample.nsh" "-DOUT_FILE=$out" packaging/windows/setup.nsi
+  "-DVERSION=$version" "-DVI_VERSION=$vi_version" "-DBIN_DIR=$bin" "-DLICENSE_FILE=$stage/LICENSE.txt" \
+  "-DSAMPLE_NSH=$stage/sample.nsh" "-DOUT_FILE=$out" "${sign[@]}" packaging/windows/setup.nsi
 echo "wrote $out"

@@ -5,6 +5,10 @@
 # ends), from a Windows build (scripts/build-windows.sh); and the setup program
 # of both tools, dist/orvello-brisvane-setup-VERSION.exe
 # (scripts/make-windows-setup.sh), VERSION being the build's.
+# With ORVELLO_SIGN_PFX set, Orvello.exe and Brisvane.exe are signed before
+# they go into the archive and the setup, and the setup and its uninstaller
+# are signed too (scripts/sign-windows.sh says what it reads); without it
+# nothing is signed.
 #   scripts/package-windows.sh [BUILD_DIR]      (default: build-windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +20,10 @@ command -v zip > /dev/null || bash scripts/install-missing.sh --no-install-recom
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cp "$dir/bin/Orvello.exe" "$dir/bin/Orvello.INI" "$dir/bin/Brisvane.exe" "$stage/"
+# Signed copies: the build's own stay as the build made them.
+if [ -n "${ORVELLO_SIGN_PFX:-}" ]; then
+  bash scripts/sign-windows.sh "$stage/Orvello.exe" "$stage/Brisvane.exe" > /dev/null
+fi
 mkdir -p "$stage/sample/Data"
 cp examples/brisvane/menu_items.txt examples/brisvane/drop_down_items.txt "$stage/sample/"
 cp -r examples/brisvane/Data/Brisvane "$stage/sample/Data/"
@@ -77,5 +85,5 @@ echo "wrote dist/Orvello-win64.zip"
 
 # The version the build was configured with.
 version=$(cat "$dir/VERSION" 2>/dev/null) || { echo "no $dir/VERSION: run scripts/build-windows.sh first" >&2; exit 1; }
-bash scripts/make-windows-setup.sh "$dir/bin" "$version" "dist/orvello-brisvane-setup-$version.exe" > /dev/null
+bash scripts/make-windows-setup.sh "$stage" "$version" "dist/orvello-brisvane-setup-$version.exe" > /dev/null
 echo "wrote dist/orvello-brisvane-setup-$version.exe"

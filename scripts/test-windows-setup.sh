@@ -13,9 +13,19 @@
 #      configuration replaced; Brisvane started through its entry loads the
 #      sample's lists; a sample list edited after the install is kept
 #      by the uninstaller, the rest of the sample and its folders removed;
+#   0. the setup program itself: Orvello's icon, a version resource;
 #   3. the older version over a sample page that was there already, then this
 #      version over an Orvello.INI edited without changing its size: the page
 #      and the configuration stay, through the uninstall too.
+#   All three install for all users (the default): Program Files, HKLM, the
+#   Start menu of all users, and the browser's rendering mode under HKLM.
+#   4. /CurrentUser: the user's own programs folder, Start menu and HKCU; an
+#      edited Orvello.INI kept by a reinstall without the option (the kind of
+#      install remembered) and by the uninstall, which removes the rest;
+#   5. the older version with the sample for the current user, then this
+#      version over it without options: still the current user's, replaced,
+#      the sample's lists loaded through the user's Start-menu entry; the
+#      uninstall removes it all.
 #   scripts/test-windows-setup.sh [BUILD_DIR]      (default: build-windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,14 +56,8 @@ older_setup=$work/orvello-brisvane-setup-$older_version.exe
 bash scripts/make-windows-setup.sh "$work/older" "$older_version" "$older_setup" > /dev/null
 echo "setup programs built in $(( $(date +%s) - start )) s"
 
-wine_start
-# An invisible desktop, for Brisvane's window (start_menu_probe below).
-wine_desktop
-echo "wine prefix ready at $(( $(date +%s) - start )) s"
-drive_c=$WINEPREFIX/drive_c
-key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OrvelloBrisvane'
-menu=$drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs
-
+# --- 0. the setup program's looks -------------------------------------------------------
+bash scripts/install-missing.sh --no-install-recommends icoutils
 failures=0
 ok() { echo "ok: $*"; }
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
@@ -62,6 +66,56 @@ check() {  # check DESCRIPTION COMMAND...: passes when the command succeeds
   shift
   if "$@"; then ok "$what"; else fail "$what"; fi
 }
+# Whether the program's icon has exactly the images of the .ico file.
+icon_is() {  # icon_is EXE ICO
+  local a=$work/icon-of-exe b=$work/icon-of-file
+  rm -rf "$a" "$b"
+  mkdir "$a" "$b"
+  wrestool -x -t14 "$1" > "$a/icon.ico" 2> /dev/null && [ -s "$a/icon.ico" ] || return 1
+  cp "$2" "$b/icon.ico"
+  icotool -x -o "$a" "$a/icon.ico" && icotool -x -o "$b" "$b/icon.ico" || return 1
+  rm "$a/icon.ico" "$b/icon.ico"
+  diff -r "$a" "$b" > /dev/null
+}
+# The strings of the program's version resource, NAME=VALUE a line.
+version_strings() {
+  wrestool -x --raw -t16 "$1" 2> /dev/null | python3 -c '
+import re, sys
+text = sys.stdin.buffer.read().decode("utf-16-le", "replace")
+for name in ("CompanyName", "FileDescription", "FileVersion", "ProductName", "ProductVersion"):
+    m = re.search(name + "\x00+([^\x00]+)", text)
+    print(name + "=" + (m.group(1) if m else ""))
+'
+}
+check "the setup has Orvello's icon" icon_is "$setup" packaging/windows/icons/orvello.ico
+check "the setup's version resource" test "$(version_strings "$setup")" = "$(printf '%s\n' \
+  "CompanyName=Example Org" "FileDescription=Orvello and Brisvane Setup" "FileVersion=$version" \
+  "ProductName=Orvello and Brisvane" "ProductVersion=$version")"
+
+wine_start
+# An invisible desktop, for Brisvane's window (start_menu_probe below).
+wine_desktop
+echo "wine prefix ready at $(( $(date +%s) - start )) s"
+drive_c=$WINEPREFIX/drive_c
+uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\OrvelloBrisvane'
+emulation_key='Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION'
+# The kind of install the checks below look at: where its uninstall key, its
+# Start-menu entries and its rendering mode are.
+all_users() {
+  key="HKLM\\$uninstall_key"
+  emulation="HKLM\\$emulation_key"
+  menu=$drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs
+  menu_win='C:\ProgramData\Microsoft\Windows\Start Menu\Programs'
+}
+wine_user=$(ls "$drive_c/users" | grep -vx -e Public -e public | head -1)
+current_user() {
+  key="HKCU\\$uninstall_key"
+  emulation="HKCU\\$emulation_key"
+  menu=$drive_c/users/$wine_user/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs
+  menu_win="C:\\users\\$wine_user\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"
+}
+all_users
+
 same() { cmp -s "$1" "$2"; }
 absent() { ! test -e "$1"; }
 
@@ -113,7 +167,13 @@ reg_value() {  # reg_value [SUBKEY] NAME: the value's data, as reg query prints 
     sed -n "s/^    $(printf '%s' "$1" | sed 's/[\\.]/\\&/g')    REG_[A-Z_]*    //p"
 }
 key_exists() { "$WINE64" reg query "$key" > /dev/null 2>&1; }
+no_such_key() { ! "$WINE64" reg query "$1" > /dev/null 2>&1; }
 key_gone() { ! key_exists; }
+# Brisvane's rendering mode as reg query prints it; empty when there is none.
+emulation_value() {
+  "$WINE64" reg query "$emulation" /v Brisvane.exe 2>/dev/null | tr -d '\r' |
+    sed -n 's/^    Brisvane\.exe    REG_DWORD    //p'
+}
 # The target and the folder it starts in of a shell link, one a line, read
 # from its binary form.
 link_fields() {
@@ -139,10 +199,11 @@ for bit, name in ((0x04, "name"), (0x08, "relative"), (0x10, "workdir"),
         pos += 2 + 2 * n
 print(target)
 print(strings.get("workdir", ""))
+print(strings.get("icon", ""))
 PY
 }
-link_is() {  # link_is LINK TARGET WORKDIR
-  [ -f "$1" ] && [ "$(link_fields "$1")" = "$(printf '%s\n%s' "$2" "$3")" ]
+link_is() {  # link_is LINK TARGET WORKDIR: the link starts TARGET in WORKDIR, with TARGET's icon
+  [ -f "$1" ] && [ "$(link_fields "$1")" = "$(printf '%s\n%s\n%s' "$2" "$3" "$2")" ]
 }
 # Brisvane started through its Start-menu entry (tests/packaging/win32/StartMenuProbe.cpp):
 # the link as the system reads it, then the lists the program loads there.
@@ -150,7 +211,7 @@ link_is() {  # link_is LINK TARGET WORKDIR
 probe=$(find "$dir" -name start_menu_probe.exe -printf '%T@ %p\n' | sort -n | tail -1 | cut -d' ' -f2-)
 [ -n "$probe" ] || { echo "no start_menu_probe.exe in $dir: run scripts/build-windows.sh" >&2; exit 1; }
 brisvane_from_menu_shows() {  # brisvane_from_menu_shows EXPECTED_REPORT
-  "$WINE64" "$probe" 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Brisvane.lnk' \
+  "$WINE64" "$probe" "$menu_win\\Brisvane.lnk" \
     2> "$work/probe.err" | tr -d '\r' > "$work/probe.out" || { cat "$work/probe.err" >&2; return 1; }
   printf '%s\n' "$1" | diff - "$work/probe.out" >&2
 }
@@ -182,6 +243,7 @@ for d in Orvello Brisvane; do
     bash -c "sed 's/\$/\\r/' LICENSE | cmp -s - '$pf/$d/LICENSE.txt'"
 done
 check "the uninstaller in the Orvello folder" test -s "$pf/Orvello/Uninstall.exe"
+check "the uninstaller has Orvello's icon" icon_is "$pf/Orvello/Uninstall.exe" packaging/windows/icons/orvello.ico
 check "exactly these files in the Orvello folder" \
   test "$(ls "$pf/Orvello" | tr '\n' ' ')" = "LICENSE.txt Orvello.INI Orvello.default.INI Orvello.exe Uninstall.exe "
 check "exactly these files in the Brisvane folder" \
@@ -206,10 +268,14 @@ check "uninstall key: uninstall command" \
   test "$(reg_value UninstallString)" = '"C:\Program Files\Orvello\Uninstall.exe"'
 check "uninstall key: silent uninstall command" \
   test "$(reg_value QuietUninstallString)" = '"C:\Program Files\Orvello\Uninstall.exe" /S'
+check "uninstall key: Orvello's icon" test "$(reg_value DisplayIcon)" = 'C:\Program Files\Orvello\Orvello.exe,0'
 size_kb=$(( $(reg_value EstimatedSize) ))
 files_kb=$(( ($(du -cb "$pf/Orvello" "$pf/Brisvane" | tail -1 | cut -f1) + 1023) / 1024 ))
 check "uninstall key: estimated size $size_kb KB, the files take $files_kb KB" \
   test "$size_kb" -ge $((files_kb * 9 / 10)) -a "$size_kb" -le $((files_kb * 11 / 10 + 8))
+check "Brisvane's pages in IE11 edge mode for all users (HKLM)" test "$(emulation_value)" = 0x2af9
+check "no uninstall key of the current user's" \
+  no_such_key "HKCU\\$uninstall_key"
 
 # The installed program with the installed configuration.
 cp docs/sample.html "$drive_c/sample.html"
@@ -244,6 +310,7 @@ check "the uninstaller says so" logged uninstall \
 check "nothing else left in the Orvello folder" test "$(ls "$pf/Orvello")" = Orvello.INI
 check "Brisvane folder removed" absent "$pf/Brisvane"
 check "Start-menu entries removed" bash -c "! test -e '$menu/Orvello.lnk' && ! test -e '$menu/Brisvane.lnk'"
+check "the rendering mode removed" test -z "$(emulation_value)"
 rm -rf "$pf/Orvello"
 
 # --- 2. older version with the sample in another folder, then this version --------------
@@ -325,6 +392,98 @@ check "the user's page kept, the sample's gone, the folder that was there stays"
 check "the page kept silently: it was never the setup's" \
   bash -c "! grep -q apple '$work/uninstall.log'"
 check "sample lists removed with Brisvane's folder" absent "$pf/Brisvane"
+rm -rf "$pf/Orvello" "$drive_c/Data"
+
+# --- 4. for the current user only --------------------------------------------------------
+current_user
+mine=$drive_c/users/$wine_user/AppData/Local/Programs
+mine_win="C:\\users\\$wine_user\\AppData\\Local\\Programs"
+echo "--- /AllUsers and /CurrentUser together"
+if "$WINE64" "$setup" /S /AllUsers /CurrentUser > /dev/null 2>&1; then status=0; else status=$?; fi
+check "refused (exit code 87), nothing installed" test "$status" -eq 87 -a ! -e "$mine/Orvello" -a ! -e "$pf/Orvello"
+echo "--- /CurrentUser, into $mine_win"
+install "$setup" /CurrentUser
+check "nothing to report" nothing_logged setup
+check "Orvello.exe installed in the user's programs folder" same "$dir/bin/Orvello.exe" "$mine/Orvello/Orvello.exe"
+check "Orvello.INI installed" same "$dir/bin/Orvello.INI" "$mine/Orvello/Orvello.INI"
+check "Brisvane.exe installed" same "$dir/bin/Brisvane.exe" "$mine/Brisvane/Brisvane.exe"
+check "exactly these files in the Orvello folder" \
+  test "$(ls "$mine/Orvello" | tr '\n' ' ')" = "LICENSE.txt Orvello.INI Orvello.default.INI Orvello.exe Uninstall.exe "
+check "nothing in Program Files" bash -c "! test -e '$pf/Orvello' && ! test -e '$pf/Brisvane'"
+check "the user's Start menu: Orvello.lnk" \
+  link_is "$menu/Orvello.lnk" "$mine_win\\Orvello\\Orvello.exe" "$mine_win\\Orvello"
+check "the user's Start menu: Brisvane.lnk starts in its folder" \
+  link_is "$menu/Brisvane.lnk" "$mine_win\\Brisvane\\Brisvane.exe" "$mine_win\\Brisvane"
+check "nothing in the Start menu of all users" \
+  bash -c "! test -e '$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Orvello.lnk'"
+check "uninstall key under HKCU: install location" test "$(reg_value InstallLocation)" = "$mine_win"
+check "uninstall key under HKCU: version $version" test "$(reg_value DisplayVersion)" = "$version"
+check "uninstall key under HKCU: uninstall command" \
+  test "$(reg_value UninstallString)" = "\"$mine_win\\Orvello\\Uninstall.exe\""
+check "no uninstall key under HKLM" no_such_key "HKLM\\$uninstall_key"
+check "Brisvane's pages in IE11 edge mode for this user (HKCU)" test "$(emulation_value)" = 0x2af9
+check "Brisvane starts from the user's Start-menu entry" brisvane_from_menu_shows "\
+target: $mine_win\\Brisvane\\Brisvane.exe
+folder: $mine_win\\Brisvane
+rows: 0
+categories: 0
+first row: 
+exit code: 0"
+edited=$work/edited-mine.INI
+printf '[TAGS]\r\nBR = 77\r\n' > "$edited"
+cp "$edited" "$mine/Orvello/Orvello.INI"
+
+echo "--- again, without an option: still the current user's"
+install "$setup"
+check "edited Orvello.INI kept" same "$edited" "$mine/Orvello/Orvello.INI"
+check "the setup says so" logged setup \
+  "Kept $mine_win\\Orvello\\Orvello.INI: it differs from the configuration installed before. This version's configuration is Orvello.default.INI."
+check "still nothing in Program Files" absent "$pf/Orvello"
+check "still no uninstall key under HKLM" no_such_key "HKLM\\$uninstall_key"
+
+echo "--- uninstall"
+uninstall "$mine_win"
+check "uninstall key removed" key_gone
+check "edited Orvello.INI kept" same "$edited" "$mine/Orvello/Orvello.INI"
+check "nothing else left in the Orvello folder" test "$(ls "$mine/Orvello")" = Orvello.INI
+check "Brisvane folder removed" absent "$mine/Brisvane"
+check "the user's Start-menu entries removed" \
+  bash -c "! test -e '$menu/Orvello.lnk' && ! test -e '$menu/Brisvane.lnk'"
+check "the rendering mode removed" test -z "$(emulation_value)"
+rm -rf "$mine/Orvello"
+
+# --- 5. an upgrade of a current user's install with the sample -------------------------------
+echo "--- older version with the sample, /CurrentUser"
+install "$older_setup" /SAMPLE /CurrentUser
+check "installed for the current user" same "$work/older/Orvello.exe" "$mine/Orvello/Orvello.exe"
+check "sample lists beside Brisvane.exe" cmp -s examples/brisvane/menu_items.txt "$mine/Brisvane/menu_items.txt"
+check "sample pages in C:\\Data\\Brisvane" sample_pages_are examples
+echo "--- this version over it, no options"
+install "$setup" /SAMPLE
+check "nothing to report" nothing_logged setup
+check "Orvello.exe replaced" same "$dir/bin/Orvello.exe" "$mine/Orvello/Orvello.exe"
+check "Brisvane.exe replaced" same "$dir/bin/Brisvane.exe" "$mine/Brisvane/Brisvane.exe"
+check "unedited Orvello.INI replaced" same "$dir/bin/Orvello.INI" "$mine/Orvello/Orvello.INI"
+check "uninstall key under HKCU: this version" test "$(reg_value DisplayVersion)" = "$version"
+check "nothing in Program Files" absent "$pf/Orvello"
+check "no uninstall key under HKLM" no_such_key "HKLM\\$uninstall_key"
+check "Brisvane from the user's Start-menu entry shows the sample" brisvane_from_menu_shows "\
+target: $mine_win\\Brisvane\\Brisvane.exe
+folder: $mine_win\\Brisvane
+rows: $(grep -c . examples/brisvane/menu_items.txt)
+categories: $(grep -c . examples/brisvane/drop_down_items.txt)
+first row: $(head -1 examples/brisvane/menu_items.txt | tr -d '\r' | cut -d';' -f2-)
+exit code: 0"
+# The user edits a list where it is installed.
+printf 'x;Mine\r\n' >> "$mine/Brisvane/drop_down_items.txt"
+cp "$mine/Brisvane/drop_down_items.txt" "$work/edited-mine-list"
+echo "--- uninstall"
+uninstall "$mine_win"
+check "uninstall key removed" key_gone
+check "the edited list kept" same "$work/edited-mine-list" "$mine/Brisvane/drop_down_items.txt"
+check "only that list left of Brisvane's" test "$(ls "$mine/Brisvane")" = drop_down_items.txt
+check "Orvello folder removed" absent "$mine/Orvello"
+check "the sample's pages and the folders made for them removed" absent "$drive_c/Data"
 
 echo "Windows setup tests done in $(( $(date +%s) - start )) s"
 if [ "$failures" -ne 0 ]; then

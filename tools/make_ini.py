@@ -11,15 +11,18 @@ What goes in:
   [TAGS]     block tags give line breaks, list items a bullet, table cells a
              tab, so the line structure of a page survives.
   [SYMBOLS]  every HTML5 named character reference (Python's html.entities)
-             with its UTF-8 bytes; numeric references "#NN" and "#XNN" for the
-             code points 0-255, the general punctuation, currency and arrows
-             blocks (dashes, quotes, ellipsis, bullet, euro, arrows).
+             with its UTF-8 bytes; numeric references "#NN" and "#XNN" only
+             where the text differs from the character's UTF-8, which the
+             NUMERIC rule writes for every other one: white space as a
+             blank, other control characters as nothing.
   [SKIP]     script and style: their content is program text, not page text.
   [PRE]      preformatted elements keep their line breaks (as CR LF) and tabs.
+  [RULES]    HTML's own reading where the plain scanner differs: comments,
+             quoted attribute values, references written as they stand
+             when not listed, any numeric reference as UTF-8.
 
 The program reads this file at every start, so its size is part of the cost
-of converting one page: numeric references stop at the characters pages
-actually write as numbers.
+of converting one page.
 
 Lookups upper-case the name and the first entry of a name wins. So where two
 references differ only in letter case ("dagger" and "Dagger") the lower-case
@@ -86,6 +89,22 @@ TAGS = [
 # Elements whose content is dropped (the values are not used).
 SKIP = ["SCRIPT", "STYLE"]
 
+RULES = ["COMMENTS", "QUOTES", "REFERENCES", "NUMERIC"]
+RULES_COMMENT = [
+    "; HTML's own reading where the plain scanner differs. NAME = 1 switches a",
+    "; rule on; without the line (or with 0) the scan is the plain one.",
+    ";   COMMENTS    <!-- opens a comment whatever follows it; it ends at the first",
+    ";               --> (or --!>); <!--> and <!---> are empty comments",
+    ";   QUOTES      a > inside a quoted attribute value does not end the tag",
+    ";   REFERENCES  a reference is & and letters and digits, &# and digits or",
+    ";               &#x and hex digits, ended by the first other byte (a ; right",
+    ";               after it belongs to it); one that [SYMBOLS] does not list is",
+    ";               written as it stands",
+    ";   NUMERIC     a numeric reference that [SYMBOLS] does not list gives its",
+    ";               character in UTF-8 (0, surrogates and values past U+10FFFF",
+    ";               give U+FFFD; 128-159 the windows-1252 characters)",
+]
+
 # Elements whose line breaks are kept: each one writes these bytes.
 PRE = [("PRE", CRLF), ("LISTING", CRLF), ("XMP", CRLF), ("TEXTAREA", CRLF)]
 
@@ -93,6 +112,18 @@ PRE = [("PRE", CRLF), ("LISTING", CRLF), ("XMP", CRLF), ("TEXTAREA", CRLF)]
 # the scanner treats the source's own line breaks and tabs; the others give
 # nothing, so no control byte reaches the text.
 WHITE = {9: " ", 10: " ", 12: " ", 13: " "}
+
+# What the NUMERIC rule writes for a numeric reference that no line lists:
+# the character, but for those that browsers replace.
+WINDOWS_1252_UNDEFINED = {0x81, 0x8D, 0x8F, 0x90, 0x9D}
+
+
+def numeric_rule_char(cp):
+    if cp == 0 or cp > 0x10FFFF or 0xD800 <= cp <= 0xDFFF:
+        return "\ufffd"
+    if 0x80 <= cp <= 0x9F and cp not in WINDOWS_1252_UNDEFINED:
+        return bytes([cp]).decode("cp1252")
+    return chr(cp)
 
 
 def numeric_char(cp):
@@ -138,15 +169,12 @@ def symbol_lines():
     order = sorted(named, key=lambda n: (n.upper(), n != n.lower(), n))
     out += [symbol(n, named[n]) for n in order]
 
-    out.append("; Numeric character references: #NN decimal, #XNN hexadecimal")
-    cps = set(range(0, 256))
-    cps |= set(range(0x2000, 0x2070))  # general punctuation: dashes, quotes, ellipsis, bullet
-    cps |= set(range(0x20A0, 0x20C1))  # currency signs, the euro among them
-    cps |= set(range(0x2190, 0x2200))  # arrows
-    for cp in sorted(cps):
-        if 0xD800 <= cp <= 0xDFFF:
-            continue
+    out.append("; Numeric character references (#NN decimal, #XNN hexadecimal) that do not")
+    out.append("; give their character: white space and control characters")
+    for cp in range(0, 256):
         text = numeric_char(cp)
+        if text == numeric_rule_char(cp):
+            continue
         out.append(symbol(f"#{cp}", text))
         out.append(symbol(f"#X{cp:X}", text))
         # Zero-padded spellings that page generators write ("&#039;", "&#x0A;").
@@ -177,6 +205,7 @@ def main():
     lines += SKIP
     lines += ["", "[PRE]", "; Inside these elements each line break writes these bytes, a tab a tab"]
     lines += [line(name, value) for name, value in PRE]
+    lines += ["", "[RULES]"] + RULES_COMMENT + [f"{name} = 1" for name in RULES]
     lines += ["", "[SYMBOLS]"] + symbol_lines()
     data = "\r\n".join(lines).encode("ascii") + b"\r\n"
     with open(target, "wb") as f:

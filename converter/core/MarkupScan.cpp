@@ -34,7 +34,7 @@ template <std::size_t N>
 }
 
 // Whether a quote lies in [from, to); the sixteen bytes from `from` on may
-// be read.
+// be read. Without one, the first '>' ends a tag whatever its attributes.
 inline bool HasQuote(const char* from, const char* to) {
   static constexpr scan::Bytes<2> kQuotes = {'"', '\''};
   for (const char* p = from; p < to; p += 16) {
@@ -44,6 +44,54 @@ inline bool HasQuote(const char* from, const char* to) {
   }
   return false;
 }
+
+// The rest of a tag after its name, as HTML reads its attributes (QUOTES):
+// a '>' within a value in quotes does not end the tag; an unclosed quote
+// runs to the next one.
+struct AttributeReader {
+  enum State { kBetween, kName, kBeforeValue, kUnquoted, kQuoted };
+  State state = kBetween;
+  char quote = 0;
+
+  // Reads [p, end): the place after the '>' that ends the tag, or nullptr
+  // when the tag goes on past `end` (the state is kept for what follows).
+  [[gnu::always_inline]] const char* Run(const char* p, const char* end) {
+    while (p < end) {
+      if (state == kQuoted) {  // nothing but the closing quote counts
+        p = static_cast<const char*>(std::memchr(p, quote, static_cast<std::size_t>(end - p)));
+        if (p == nullptr) return nullptr;
+        ++p;
+        state = kBetween;
+        continue;
+      }
+      const char c = *p++;
+      if (c == '>') return p;
+      const bool blank = c == 32 || c == 9 || c == 10 || c == 12 || c == 13;
+      switch (state) {
+        case kBetween:
+          state = blank || c == '/' ? kBetween : kName;
+          break;
+        case kName:
+          state = c == '=' ? kBeforeValue : c == '/' ? kBetween : kName;
+          break;
+        case kBeforeValue:
+          if (c == '"' || c == '\'') {
+            quote = c;
+            state = kQuoted;
+          } else if (!blank) {
+            state = kUnquoted;
+          }
+          break;
+        case kUnquoted:
+          if (blank) state = kBetween;
+          break;
+        case kQuoted:
+          break;
+      }
+    }
+    return nullptr;
+  }
+};
 
 // Whether the upper-cased tag name of `length` bytes at `name` is "!--" and
 // nothing more: a comment begins.
@@ -195,10 +243,15 @@ void TConvertEngine::CommonSteps() {
     bytes16::Store(key, upper);
     if (IsCommentName(key, length) || (key[0] == '!' && rules_.comments)) break;
     // No byte of a name is '>': the first '>' after the '<' closes the tag,
-    // unless a quote before it may open an attribute value.
-    const int close = NextMarked(closes, pos + 1, count);
+    // unless a quote before it opens an attribute value.
+    int close = NextMarked(closes, pos + 1, count);
     if (close >= count) break;
-    if (rules_.quotes && HasQuote(q + length, in + close)) break;
+    if (rules_.quotes && HasQuote(q + length, in + close)) {
+      AttributeReader attributes;
+      const char* after = attributes.Run(q + length + 1, in + count);
+      if (after == nullptr) break;
+      close = static_cast<int>(after - in) - 1;
+    }
     if (length <= tagKeep) {
       const std::uint64_t hash = HashNameWords(bytes16::Word(upper, 0), bytes16::Word(upper, 1), length);
       if (MayBeSpecial(hash)) break;
@@ -446,52 +499,12 @@ bool TConvertEngine::SkipHtmlComment() {
   }
 }
 
-// The rest of a tag after its name, as HTML reads its attributes: a '>'
-// within a value in quotes does not end it; an unclosed quote runs to the
-// next one.
 bool TConvertEngine::SkipAttributes() {
-  enum State { kBetween, kName, kAfterName, kBeforeValue, kUnquoted, kQuoted };
-  State state = kBetween;
-  char quote = 0;
+  AttributeReader reader;
   for (;;) {
-    const char* p = InBuf + InPos;
-    const char* const end = InBuf + InCount;
-    while (p < end) {
-      if (state == kQuoted) {
-        p = static_cast<const char*>(std::memchr(p, quote, static_cast<std::size_t>(end - p)));
-        if (p == nullptr) break;
-        ++p;
-        state = kBetween;
-        continue;
-      }
-      const char c = *p++;
-      if (c == '>') {
-        InPos = static_cast<int>(p - InBuf);
-        return true;
-      }
-      const bool blank = c == 32 || c == 9 || c == 10 || c == 12 || c == 13;
-      switch (state) {
-        case kBetween:
-          state = blank || c == '/' ? kBetween : kName;
-          break;
-        case kName:
-        case kAfterName:
-          state = c == '=' ? kBeforeValue : c == '/' ? kBetween : blank ? kAfterName : kName;
-          break;
-        case kBeforeValue:
-          if (c == '"' || c == '\'') {
-            quote = c;
-            state = kQuoted;
-          } else if (!blank) {
-            state = kUnquoted;
-          }
-          break;
-        case kUnquoted:
-          if (blank) state = kBetween;
-          break;
-        case kQuoted:
-          break;
-      }
+    if (const char* after = reader.Run(InBuf + InPos, InBuf + InCount)) {
+      InPos = static_cast<int>(after - InBuf);
+      return true;
     }
     InPos = InCount;
     if (!NextBlock()) return false;

@@ -6,8 +6,8 @@
 
 TAboutBox* AboutBox = nullptr;
 
-bool TAboutBox::Create() {
-  if (!Build(AboutBoxDesign())) return false;
+bool TAboutBox::Create(HWND owner) {
+  if (!Build(AboutBoxDesign(), {}, owner)) return false;
   ShellOpen = [](const std::string& address) {
     ::ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
   };

@@ -11,8 +11,9 @@
 
 class TAboutBox : public platform::TWinForm {
  public:
-  // Creates the (hidden) window; false when no window can be made.
-  bool Create();
+  // Creates the (hidden) window, owned by `owner`; false when no window can
+  // be made.
+  bool Create(HWND owner = nullptr);
 
   HWND Panel1 = nullptr;  // its place; the form base draws its bevels
   HWND Image1 = nullptr;  // 32 x 32, 16 colours: a page of markup

@@ -27,6 +27,8 @@ namespace {
 // the request runs (no message is handled meanwhile, so it stays).
 class WinRunFace final : public RunFace {
  public:
+  // The box is owned by `window`, the main window.
+  explicit WinRunFace(HWND window) : window_(window) {}
   void SetBusy(bool busy) override {
     if (busy)
       previous_ = ::SetCursor(::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT)));
@@ -34,10 +36,11 @@ class WinRunFace final : public RunFace {
       ::SetCursor(previous_ != nullptr ? previous_ : ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW)));
   }
   void ShowMessage(const std::string& text) override {
-    platform::ShowMessageBox(text, platform::WinApplicationTitle());
+    platform::ShowMessageBox(text, platform::WinApplicationTitle(), window_);
   }
 
  private:
+  HWND window_;
   HCURSOR previous_ = nullptr;
 };
 
@@ -148,7 +151,7 @@ void TMainForm::BrowseDestClick() {
 }
 
 void TMainForm::StartClick() {
-  WinRunFace face;
+  WinRunFace face(Handle());
   StartRun(WindowText(edFileSour), WindowText(edFileDest), tables_, fs_, face);
 }
 

@@ -5,8 +5,8 @@
 
 TfShowConfig* fShowConfig = nullptr;
 
-bool TfShowConfig::Create() {
-  if (!Build(ShowConfigDesign())) return false;
+bool TfShowConfig::Create(HWND owner) {
+  if (!Build(ShowConfigDesign(), {}, owner)) return false;
   mmConfig = Control("mmConfig");
   bTags = Control("bTags");
   bSymbols = Control("bSymbols");

@@ -15,8 +15,9 @@ class TfShowConfig : public platform::TWinForm {
  public:
   // Lists the entries of `tables`, which outlive the window.
   explicit TfShowConfig(const Tables& tables) : tables_(tables) {}
-  // Creates the (hidden) window; false when no window can be made.
-  bool Create();
+  // Creates the (hidden) window, owned by `owner`; false when no window can
+  // be made.
+  bool Create(HWND owner = nullptr);
 
   HWND mmConfig = nullptr;
   HWND bTags = nullptr;

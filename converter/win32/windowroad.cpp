@@ -30,8 +30,8 @@ int RunNativeWindowRoad(const std::string& programPath, platform::FileSystem& fs
   platform::SetWinApplicationTitle(OrvelloTitle);
 
   // The main window first: its creation loads the configuration (an error is
-  // shown, and the window opens all the same). The other two stay hidden
-  // until the main window shows them.
+  // shown, and the window opens all the same). The other two, owned by it,
+  // stay hidden until it shows them.
   // The configuration's tables, for as long as the road runs.
   Tables tables;
   TMainForm main(ConfigurationPathFor(programPath), tables, fs);
@@ -42,7 +42,7 @@ int RunNativeWindowRoad(const std::string& programPath, platform::FileSystem& fs
   TfShowConfig config(tables);
   const WindowGlobalsReset reset;
   MainForm = &main;
-  if (!about.Create() || !config.Create()) throw orvello::FaceUnavailable("cannot create the windows");
+  if (!about.Create(main.Handle()) || !config.Create(main.Handle())) throw orvello::FaceUnavailable("cannot create the windows");
   AboutBox = &about;
   fShowConfig = &config;
 

@@ -1,10 +1,14 @@
 // Writes Orvello's application icon as PNG files laid out as an icon theme:
 //
-//   orvello_icons <folder>     gives <folder>/<N>x<N>/apps/orvello.png
+//   orvello_icons <folder>             gives <folder>/<N>x<N>/apps/orvello.png
 //
-// for the usual sizes. The icon is the About box's two pictures: the page of
+// for the usual sizes, or, for the Windows icon (scripts/make-windows-icons.sh
+// packs them into an .ico), at the sizes given:
+//
+//   orvello_icons <folder> N...        gives <folder>/orvello-<N>.png The icon is the About box's two pictures: the page of
 // markup behind, the page of text it becomes in front, the arrow between them.
 #include <cstdio>
+#include <cstdlib>
 
 #include <QDir>
 #include <QImage>
@@ -29,21 +33,40 @@ QImage Icon(int size) {
   return icon;
 }
 
+bool Write(int size, const QString& path) {
+  if (Icon(size).save(path, "PNG")) return true;
+  std::fprintf(stderr, "orvello_icons: cannot write %s\n", qPrintable(path));
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: orvello_icons <folder>\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: orvello_icons <folder> [size...]\n");
     return 2;
   }
   const QDir folder(QString::fromLocal8Bit(argv[1]));
+  if (argc > 2) {
+    if (!QDir().mkpath(folder.path())) return 1;
+    for (int i = 2; i < argc; ++i) {
+      const int size = std::atoi(argv[i]);
+      if (size < 1 || size > 1024) {
+        std::fprintf(stderr, "orvello_icons: not a size: %s\n", argv[i]);
+        return 2;
+      }
+      if (!Write(size, folder.filePath(QStringLiteral("orvello-%1.png").arg(size)))) return 1;
+    }
+    return 0;
+  }
   for (int size : kSizes) {
     const QString dir = folder.filePath(QStringLiteral("%1x%1/apps").arg(size));
     const QString path = dir + QStringLiteral("/orvello.png");
-    if (!QDir().mkpath(dir) || !Icon(size).save(path, "PNG")) {
-      std::fprintf(stderr, "orvello_icons: cannot write %s\n", qPrintable(path));
+    if (!QDir().mkpath(dir)) {
+      std::fprintf(stderr, "orvello_icons: cannot make %s\n", qPrintable(dir));
       return 1;
     }
+    if (!Write(size, path)) return 1;
   }
   return 0;
 }

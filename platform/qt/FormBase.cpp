@@ -298,9 +298,19 @@ QWidget* TForm::MakeControl(const ControlDesign& c, QWidget* parent, const Custo
   if (!c.hint.empty()) control->setToolTip(FromAnsi(c.hint));
   if (!c.font.face.empty()) control->setFont(Font(c.font));
   if (c.background.kind != Colour::Default) SetBackground(control, ColourOf(c.background));
-  if (c.textColour.kind != Colour::Default) {
+  if (c.textColour.kind != Colour::Default || c.background.kind != Colour::Default) {
+    // The designed colours, made readable on each other.
     QPalette palette = control->palette();
-    palette.setColor(QPalette::WindowText, ColourOf(c.textColour));
+    const QColor text = c.textColour.kind != Colour::Default ? ColourOf(c.textColour)
+                                                             : palette.color(QPalette::WindowText);
+    const QColor background = palette.color(control->backgroundRole());
+    const Rgb readable = ReadableTextColour(Rgb{static_cast<std::uint8_t>(text.red()),
+                                                static_cast<std::uint8_t>(text.green()),
+                                                static_cast<std::uint8_t>(text.blue())},
+                                            Rgb{static_cast<std::uint8_t>(background.red()),
+                                                static_cast<std::uint8_t>(background.green()),
+                                                static_cast<std::uint8_t>(background.blue())});
+    palette.setColor(QPalette::WindowText, QColor(readable.r, readable.g, readable.b));
     control->setPalette(palette);
   }
   if (c.modalResult != mrNone) {

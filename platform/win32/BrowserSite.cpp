@@ -12,6 +12,8 @@ STDMETHODIMP BrowserSite::QueryInterface(REFIID riid, void** out) {
     *out = static_cast<IOleInPlaceSite*>(this);
   } else if (IsEqualIID(riid, IID_IOleInPlaceUIWindow) || IsEqualIID(riid, IID_IOleInPlaceFrame)) {
     *out = static_cast<IOleInPlaceFrame*>(this);
+  } else if (IsEqualIID(riid, IID_IDocHostUIHandler)) {
+    *out = static_cast<IDocHostUIHandler*>(this);
   } else {
     *out = nullptr;
     return E_NOINTERFACE;
@@ -60,7 +62,10 @@ STDMETHODIMP BrowserSite::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
 
 STDMETHODIMP BrowserSite::CanInPlaceActivate() { return S_OK; }
 STDMETHODIMP BrowserSite::OnInPlaceActivate() { return S_OK; }
-STDMETHODIMP BrowserSite::OnUIActivate() { return S_OK; }
+STDMETHODIMP BrowserSite::OnUIActivate() {
+  uiActive_ = true;
+  return S_OK;
+}
 
 STDMETHODIMP BrowserSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document, RECT* position,
                                            RECT* clip, OLEINPLACEFRAMEINFO* frameInfo) {
@@ -82,7 +87,10 @@ STDMETHODIMP BrowserSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlace
 }
 
 STDMETHODIMP BrowserSite::Scroll(SIZE) { return E_NOTIMPL; }
-STDMETHODIMP BrowserSite::OnUIDeactivate(BOOL) { return S_OK; }
+STDMETHODIMP BrowserSite::OnUIDeactivate(BOOL) {
+  uiActive_ = false;
+  return S_OK;
+}
 STDMETHODIMP BrowserSite::OnInPlaceDeactivate() { return S_OK; }
 STDMETHODIMP BrowserSite::DiscardUndoState() { return E_NOTIMPL; }
 STDMETHODIMP BrowserSite::DeactivateAndUndo() { return E_NOTIMPL; }
@@ -94,7 +102,32 @@ STDMETHODIMP BrowserSite::OnPosRectChange(const RECT*) { return S_OK; }
 STDMETHODIMP BrowserSite::GetBorder(RECT*) { return INPLACE_E_NOTOOLSPACE; }
 STDMETHODIMP BrowserSite::RequestBorderSpace(LPCBORDERWIDTHS) { return INPLACE_E_NOTOOLSPACE; }
 STDMETHODIMP BrowserSite::SetBorderSpace(LPCBORDERWIDTHS) { return S_OK; }
-STDMETHODIMP BrowserSite::SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) { return S_OK; }
+// The object that gets the keys while the control is UI-active (OLE hands
+// it to the frame, which offers it every key before its own accelerators).
+STDMETHODIMP BrowserSite::SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) {
+  if (object != nullptr) object->AddRef();
+  IOleInPlaceActiveObject* before = active_;
+  active_ = object;
+  if (before != nullptr) before->Release();
+  return S_OK;
+}
+
+bool BrowserSite::TranslateKey(MSG& message) {
+  if (active_ == nullptr) return false;
+  // A reference for the call: the object may hand the site another one, or
+  // none, while it handles the key.
+  IOleInPlaceActiveObject* object = active_;
+  object->AddRef();
+  const bool taken = object->TranslateAccelerator(&message) == S_OK;
+  object->Release();
+  return taken;
+}
+
+void BrowserSite::ForgetActiveObject() {
+  IOleInPlaceActiveObject* before = active_;
+  active_ = nullptr;
+  if (before != nullptr) before->Release();
+}
 
 // IOleInPlaceFrame: no menus to share, no status line, no accelerators.
 
@@ -104,5 +137,55 @@ STDMETHODIMP BrowserSite::RemoveMenus(HMENU) { return E_NOTIMPL; }
 STDMETHODIMP BrowserSite::SetStatusText(LPCOLESTR) { return S_OK; }
 STDMETHODIMP BrowserSite::EnableModeless(BOOL) { return S_OK; }
 STDMETHODIMP BrowserSite::TranslateAccelerator(MSG*, WORD) { return S_FALSE; }
+
+// IDocHostUIHandler: the host's look (flat, scaled); all else the page's.
+
+STDMETHODIMP BrowserSite::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) { return S_FALSE; }
+
+STDMETHODIMP BrowserSite::GetHostInfo(DOCHOSTUIINFO* info) {
+  if (info == nullptr) return E_POINTER;
+  // cbSize is the caller's, telling which version of the structure it has;
+  // the fields below are in every version.
+  info->dwFlags = kDocHostFlags;
+  info->dwDoubleClick = DOCHOSTUIDBLCLK_DEFAULT;
+  return S_OK;
+}
+
+STDMETHODIMP BrowserSite::ShowUI(DWORD, IOleInPlaceActiveObject*, IOleCommandTarget*, IOleInPlaceFrame*,
+                                 IOleInPlaceUIWindow*) {
+  return S_FALSE;
+}
+
+STDMETHODIMP BrowserSite::HideUI() { return S_OK; }
+STDMETHODIMP BrowserSite::UpdateUI() { return S_OK; }
+STDMETHODIMP BrowserSite::OnDocWindowActivate(BOOL) { return S_OK; }
+STDMETHODIMP BrowserSite::OnFrameWindowActivate(BOOL) { return S_OK; }
+STDMETHODIMP BrowserSite::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) { return S_OK; }
+STDMETHODIMP BrowserSite::TranslateAccelerator(MSG*, const GUID*, DWORD) { return S_FALSE; }
+
+STDMETHODIMP BrowserSite::GetOptionKeyPath(LPOLESTR* key, DWORD) {
+  if (key != nullptr) *key = nullptr;
+  return S_FALSE;
+}
+
+STDMETHODIMP BrowserSite::GetDropTarget(IDropTarget*, IDropTarget** replacement) {
+  if (replacement != nullptr) *replacement = nullptr;
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP BrowserSite::GetExternal(IDispatch** external) {
+  if (external != nullptr) *external = nullptr;
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP BrowserSite::TranslateUrl(DWORD, LPWSTR, LPWSTR* translated) {
+  if (translated != nullptr) *translated = nullptr;
+  return S_FALSE;
+}
+
+STDMETHODIMP BrowserSite::FilterDataObject(IDataObject*, IDataObject** replacement) {
+  if (replacement != nullptr) *replacement = nullptr;
+  return S_FALSE;
+}
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 
 #include "platform/BoxText.h"
 #include "platform/win32/Boxes.h"
+#include "platform/win32/MessageLoop.h"
+#include "platform/win32/resources/ResourceIds.h"
 
 namespace platform {
 
@@ -25,6 +27,41 @@ struct alignas(4) EmptyTemplate {
   WORD title = 0;
 };
 
+// Windows 10's functions for windows at the dots per inch of their own
+// monitor; absent on Windows 7, where the system's setting holds for every
+// window.
+template <typename F>
+F User32(const char* name) {
+  return reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("user32.dll"), name)));
+}
+
+// WM_DPICHANGED: wParam's low word the new dots per inch, lParam the
+// rectangle the system suggests for the window.
+constexpr UINT kDpiChanged = 0x02E0;
+
+// The dots per inch of `window`'s monitor; the system's setting where the
+// system has no per-monitor setting.
+int WindowDpi(HWND window) {
+  static const auto dpiForWindow = User32<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+  if (dpiForWindow != nullptr && window != nullptr) {
+    const UINT dpi = dpiForWindow(window);
+    if (dpi > 0) return static_cast<int>(dpi);
+  }
+  HDC dc = ::GetDC(nullptr);
+  const int dpi = dc != nullptr ? ::GetDeviceCaps(dc, LOGPIXELSY) : 96;
+  if (dc != nullptr) ::ReleaseDC(nullptr, dc);
+  return dpi > 0 ? dpi : 96;
+}
+
+std::string TextOf(HWND window) {
+  std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(window)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(::GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// The font index of a control that takes no font (a custom control).
+constexpr int kNoFont = -2;
+
 }  // namespace
 
 const std::string& WinApplicationTitle() { return Title(); }
@@ -36,32 +73,27 @@ TWinForm::~TWinForm() {
   for (HBRUSH b : brushes_) ::DeleteObject(b);
 }
 
-double TWinForm::Scale() {
-  static const double scale = [] {
-    HDC dc = ::GetDC(nullptr);
-    int dpi = dc != nullptr ? ::GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc != nullptr) ::ReleaseDC(nullptr, dc);
-    return DesignScale(dpi);
-  }();
-  return scale;
-}
+double TWinForm::Scale() const { return DesignScale(dpi_); }
 
-int TWinForm::Px(int designPixels) { return ScaledPixels(designPixels, Scale()); }
+int TWinForm::Px(int designPixels) const { return ScaledPixels(designPixels, Scale()); }
 
-bool TWinForm::CreateForm(const std::string& caption, DWORD style, int clientWidth, int clientHeight) {
+bool TWinForm::CreateForm(const std::string& caption, DWORD style, int clientWidth, int clientHeight,
+                          HWND owner) {
   EmptyTemplate t{};
   t.dialog.style = style | DS_SETFOREGROUND;
   t.dialog.dwExtendedStyle = WS_EX_CONTROLPARENT;
-  hwnd_ = ::CreateDialogIndirectParamA(::GetModuleHandleA(nullptr), &t.dialog, nullptr, &DialogProc,
+  hwnd_ = ::CreateDialogIndirectParamA(::GetModuleHandleA(nullptr), &t.dialog, owner, &DialogProc,
                                        reinterpret_cast<LPARAM>(this));
   if (hwnd_ == nullptr) return false;
   ::SetWindowTextA(hwnd_, caption.c_str());
+  dpi_ = WindowDpi(hwnd_);
+  designSize_ = {clientWidth, clientHeight};
+  designOuter_ = false;
   clientDesign_ = {Px(clientWidth), Px(clientHeight)};
-  RECT outer{0, 0, clientDesign_.cx, clientDesign_.cy};
-  ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongPtrA(hwnd_, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(::GetWindowLongPtrA(hwnd_, GWL_EXSTYLE)));
-  ::SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+  const SIZE frame = FrameSize();
+  ::SetWindowPos(hwnd_, nullptr, 0, 0, clientDesign_.cx + frame.cx, clientDesign_.cy + frame.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetIcons();
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
   ::InitCommonControlsEx(&icc);
   tips_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
@@ -70,13 +102,13 @@ bool TWinForm::CreateForm(const std::string& caption, DWORD style, int clientWid
   return true;
 }
 
-bool TWinForm::Build(const FormDesign& design, const CustomControl& custom) {
+bool TWinForm::Build(const FormDesign& design, const CustomControl& custom, HWND owner) {
   DWORD style = (design.mainWindow ? WS_OVERLAPPED : WS_POPUP) | WS_CAPTION | WS_SYSMENU;
   if (design.sizeable) style |= WS_THICKFRAME;
   if (design.minimizeButton) style |= WS_MINIMIZEBOX;
   if (design.maximizeButton) style |= WS_MAXIMIZEBOX;
   const Size client = DesignClientSize(design);
-  if (!CreateForm(design.caption, style, client.width, client.height)) return false;
+  if (!CreateForm(design.caption, style, client.width, client.height, owner)) return false;
   if (design.mainWindow)
     ::SetWindowLongPtrA(hwnd_, GWL_EXSTYLE, ::GetWindowLongPtrA(hwnd_, GWL_EXSTYLE) | WS_EX_APPWINDOW);
   centred_ = design.centred;
@@ -88,6 +120,8 @@ bool TWinForm::Build(const FormDesign& design, const CustomControl& custom) {
     if (design.outerSize) {
       width = Px(design.size.width);
       height = Px(design.size.height);
+      designSize_ = design.size;
+      designOuter_ = true;
     } else {
       flags |= SWP_NOSIZE;
     }
@@ -95,6 +129,9 @@ bool TWinForm::Build(const FormDesign& design, const CustomControl& custom) {
     RECT r;
     ::GetClientRect(hwnd_, &r);
     clientDesign_ = {r.right, r.bottom};
+    // Within the work area of its monitor: moved, and shrunk only if it must
+    // be (the anchors then place the controls in the smaller window).
+    FitOnScreen();
   }
   SetOuterSizeLimits(design.minWidth, design.minHeight, design.maxWidth, design.maxHeight);
   if (!design.font.face.empty()) SetFormFont(MakeFont(design.font));
@@ -117,6 +154,24 @@ bool TWinForm::Build(const FormDesign& design, const CustomControl& custom) {
   if (!design.defaultButton.empty()) SetDefaultButton(Control(design.defaultButton));
   if (!design.cancelButton.empty()) SetCancelButton(Control(design.cancelButton));
   return true;
+}
+
+// The program's icon (its resources' icon group) in the title bar and in
+// Alt+Tab, each at the size the system draws it; a program without one keeps
+// the system's.
+void TWinForm::SetIcons() {
+  HINSTANCE self = ::GetModuleHandleA(nullptr);
+  if (::FindResourceA(self, MAKEINTRESOURCEA(ORV_ICON_ID), MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */) == nullptr)
+    return;
+  const struct {
+    WPARAM which;
+    int cx, cy;
+  } icons[] = {{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
+  for (const auto& icon : icons) {
+    HANDLE image = ::LoadImageA(self, MAKEINTRESOURCEA(ORV_ICON_ID), IMAGE_ICON, ::GetSystemMetrics(icon.cx),
+                                ::GetSystemMetrics(icon.cy), LR_SHARED);
+    if (image != nullptr) ::SendMessageA(hwnd_, WM_SETICON, icon.which, reinterpret_cast<LPARAM>(image));
+  }
 }
 
 HWND TWinForm::Control(const std::string& name) const {
@@ -162,8 +217,7 @@ HWND TWinForm::AddDesigned(const ControlDesign& c, const CustomControl& custom) 
       if (anchored_[i].control == panel) parent = static_cast<int>(i);
     if (parent >= 0) offset = {anchored_[parent].now.left, anchored_[parent].now.top};
   }
-  RECT design{Px(c.place.left), Px(c.place.top), Px(c.place.left) + Px(c.place.width),
-              Px(c.place.top) + Px(c.place.height)};
+  Rect place = c.place;
   HFONT font = c.font.face.empty() ? font_ : MakeFont(c.font);
   DWORD style = c.tabOrder >= 0 ? WS_TABSTOP : 0;
   const char* cls = "STATIC";
@@ -173,17 +227,6 @@ HWND TWinForm::AddDesigned(const ControlDesign& c, const CustomControl& custom) 
     case ControlKind::Label:
       style |= c.alignment == Alignment::Centre ? SS_CENTER : c.alignment == Alignment::Right ? SS_RIGHT : SS_LEFT;
       if (c.clickable) style |= SS_NOTIFY;
-      if (c.autoSize) {
-        // Sized to its caption in its font.
-        HDC dc = ::GetDC(hwnd_);
-        HGDIOBJ old = ::SelectObject(dc, font != nullptr ? font : ::GetStockObject(DEFAULT_GUI_FONT));
-        SIZE extent{};
-        ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-        ::SelectObject(dc, old);
-        ::ReleaseDC(hwnd_, dc);
-        design.right = design.left + extent.cx;
-        design.bottom = design.top + extent.cy;
-      }
       break;
     case ControlKind::Edit:
       cls = "EDIT";
@@ -220,7 +263,7 @@ HWND TWinForm::AddDesigned(const ControlDesign& c, const CustomControl& custom) 
       cls = "COMBOBOX";
       style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL;
       // The window's height includes the dropped-down list.
-      design.bottom += Px(150);
+      place.height += 150;
       break;
     case ControlKind::CheckBox:
       cls = "BUTTON";
@@ -229,6 +272,8 @@ HWND TWinForm::AddDesigned(const ControlDesign& c, const CustomControl& custom) 
     case ControlKind::Custom:
       break;
   }
+  const bool autoSize = c.kind == ControlKind::Label && c.autoSize;
+  const RECT design = DesignRect(text, place, autoSize, font);
   RECT r = design;
   ::OffsetRect(&r, offset.x, offset.y);
   HWND control = nullptr;
@@ -254,12 +299,15 @@ HWND TWinForm::AddDesigned(const ControlDesign& c, const CustomControl& custom) 
   if (!c.hint.empty()) SetHint(control, c.hint);
   if (c.textColour.kind != Colour::Default) colours_[control].text = ColourRef(c.textColour);
   if (c.background.kind != Colour::Default) {
-    HBRUSH brush = ::CreateSolidBrush(ColourRef(c.background));
+    const COLORREF background = ColourRef(c.background);
+    HBRUSH brush = ::CreateSolidBrush(background);
     brushes_.push_back(brush);
     colours_[control].background = brush;
+    colours_[control].backgroundColour = background;
   }
   if (c.modalResult != mrNone) SetModalResult(control, c.modalResult);
-  Anchor(control, design, c.anchors, parent);
+  const int fontIndex = c.kind == ControlKind::Custom && custom ? kNoFont : c.font.face.empty() ? -1 : FontIndex(font);
+  Anchor(control, design, place, autoSize, fontIndex, c.anchors, parent);
   return control;
 }
 
@@ -275,16 +323,43 @@ HWND TWinForm::Create(const char* cls, const std::string& text, DWORD style, DWO
   return control;
 }
 
-void TWinForm::Anchor(HWND control, const RECT& design, Anchors anchors, int parent) {
+RECT TWinForm::DesignRect(const std::string& text, const Rect& place, bool autoSize, HFONT font) const {
+  RECT r{Px(place.left), Px(place.top), Px(place.left) + Px(place.width), Px(place.top) + Px(place.height)};
+  if (autoSize) {
+    // Sized to its caption in its font.
+    HDC dc = ::GetDC(hwnd_);
+    HGDIOBJ old = ::SelectObject(dc, font != nullptr ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+    SIZE extent{};
+    ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(hwnd_, dc);
+    r.right = r.left + extent.cx;
+    r.bottom = r.top + extent.cy;
+  }
+  return r;
+}
+
+int TWinForm::FontIndex(HFONT font) const {
+  for (std::size_t i = 0; i < fonts_.size(); ++i)
+    if (fonts_[i] == font) return static_cast<int>(i);
+  return -1;
+}
+
+void TWinForm::Anchor(HWND control, const RECT& design, const Rect& place, bool autoSize, int font,
+                      Anchors anchors, int parent) {
   RECT now = design;
   if (parent >= 0) ::OffsetRect(&now, anchored_[parent].now.left, anchored_[parent].now.top);
-  anchored_.push_back({control, design, anchors, parent, now});
+  anchored_.push_back({control, place, autoSize, font, design, anchors, parent, now});
 }
 
 // The limits are kept as client sizes (the design's outer size less the
 // design's frame), so that a thicker frame on this system does not eat into
 // the controls' room.
 void TWinForm::SetOuterSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight) {
+  designLimits_[0] = minWidth;
+  designLimits_[1] = minHeight;
+  designLimits_[2] = maxWidth;
+  designLimits_[3] = maxHeight;
   minOuter_ = {minWidth > 0 ? Px(minWidth - kDesignFrameWidth) : 0,
                minHeight > 0 ? Px(minHeight - kDesignFrameHeight) : 0};
   maxOuter_ = {maxWidth > 0 ? Px(maxWidth - kDesignFrameWidth) : 0,
@@ -293,24 +368,76 @@ void TWinForm::SetOuterSizeLimits(int minWidth, int minHeight, int maxWidth, int
 
 HWND TWinForm::AddControl(const char* cls, const std::string& text, DWORD style, DWORD exStyle, int left,
                           int top, int width, int height, Anchors anchors, HFONT font) {
-  RECT r{Px(left), Px(top), Px(left) + Px(width), Px(top) + Px(height)};
+  const Rect place{left, top, width, height};
+  const RECT r = DesignRect(text, place, false, font);
   HWND control = Create(cls, text, style, exStyle, r, font);
-  if (control != nullptr) Anchor(control, r, anchors, -1);
+  if (control != nullptr) Anchor(control, r, place, false, font != nullptr ? FontIndex(font) : -1, anchors, -1);
   return control;
 }
 
 HFONT TWinForm::MakeFont(const FontDesign& design) {
-  HDC dc = ::GetDC(nullptr);
-  int dpi = dc != nullptr ? ::GetDeviceCaps(dc, LOGPIXELSY) : 96;
-  if (dc != nullptr) ::ReleaseDC(nullptr, dc);
-  const int height = design.points > 0 ? -::MulDiv(design.points, dpi, 72) : -Px(design.pixels);
+  HFONT f = CreateFontFor(design);
+  if (f != nullptr) {
+    fonts_.push_back(f);
+    fontDesigns_.push_back(design);
+  }
+  return f;
+}
+
+HFONT TWinForm::CreateFontFor(const FontDesign& design) const {
+  const int height = design.points > 0 ? -::MulDiv(design.points, dpi_, 72) : -Px(design.pixels);
   const bool modern = design.fixedPitch || design.family == FontDesign::Modern;
   HFONT f = ::CreateFontA(height, 0, 0, 0, design.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                           (design.fixedPitch ? FIXED_PITCH : DEFAULT_PITCH) | (modern ? FF_MODERN : FF_SWISS),
                           design.face.c_str());
-  if (f != nullptr) fonts_.push_back(f);
   return f;
+}
+
+SIZE TWinForm::FrameSize() const {
+  // The frame the window has, once it has a client area: what the system
+  // draws, whatever its metrics say for this resolution.
+  RECT outer, client;
+  if (::GetWindowRect(hwnd_, &outer) && ::GetClientRect(hwnd_, &client) && client.right > 0 && client.bottom > 0)
+    return {outer.right - outer.left - client.right, outer.bottom - outer.top - client.bottom};
+  static const auto adjustForDpi = User32<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+  RECT frame{0, 0, 0, 0};
+  const auto style = static_cast<DWORD>(::GetWindowLongPtrA(hwnd_, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrA(hwnd_, GWL_EXSTYLE));
+  if (adjustForDpi == nullptr || !adjustForDpi(&frame, style, FALSE, exStyle, static_cast<UINT>(dpi_)))
+    ::AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void TWinForm::Rescale(int dpi) {
+  dpi_ = dpi;
+  // The fonts anew, then the controls take them, then the old ones go.
+  const int formFont = FontIndex(font_);
+  std::vector<HFONT> old;
+  for (std::size_t i = 0; i < fonts_.size(); ++i) {
+    HFONT f = CreateFontFor(fontDesigns_[i]);
+    if (f == nullptr) continue;
+    old.push_back(fonts_[i]);
+    fonts_[i] = f;
+  }
+  if (formFont >= 0) font_ = fonts_[formFont];
+  for (Anchored& a : anchored_) {
+    HFONT f = a.font >= 0 ? fonts_[a.font] : a.font == kNoFont ? nullptr : font_;
+    if (f != nullptr) ::SendMessageA(a.control, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
+    a.design = DesignRect(a.autoSize ? TextOf(a.control) : std::string(), a.place, a.autoSize, f);
+  }
+  for (HFONT f : old) ::DeleteObject(f);
+  DesignClient();
+  SetOuterSizeLimits(designLimits_[0], designLimits_[1], designLimits_[2], designLimits_[3]);
+}
+
+void TWinForm::DesignClient() {
+  if (designOuter_) {
+    const SIZE frame = FrameSize();
+    clientDesign_ = {Px(designSize_.width) - frame.cx, Px(designSize_.height) - frame.cy};
+  } else {
+    clientDesign_ = {Px(designSize_.width), Px(designSize_.height)};
+  }
 }
 
 void TWinForm::SetHint(HWND control, const std::string& hint) {
@@ -329,13 +456,40 @@ void TWinForm::SetDefaultButton(HWND button) {
   ::SendMessageA(hwnd_, DM_SETDEFID, static_cast<WPARAM>(::GetDlgCtrlID(button)), 0);
 }
 
-void TWinForm::Centre() {
-  RECT r;
-  ::GetWindowRect(hwnd_, &r);
+namespace {
+
+// The work area (the screen less the taskbar) of the monitor `window` is on,
+// or nearest to.
+Rect WorkAreaOf(HWND window) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
   RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  ::SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - w) / 2,
-                 work.top + (work.bottom - work.top - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (::GetMonitorInfoA(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info)) work = info.rcWork;
+  return {work.left, work.top, work.right - work.left, work.bottom - work.top};
+}
+
+Rect OuterOf(HWND window) {
+  RECT r;
+  ::GetWindowRect(window, &r);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+void Place(HWND window, const Rect& from, const Rect& to) {
+  if (to == from) return;
+  const UINT size = to.width == from.width && to.height == from.height ? SWP_NOSIZE : 0;
+  ::SetWindowPos(window, nullptr, to.left, to.top, to.width, to.height, size | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+void TWinForm::Centre() {
+  const Rect outer = OuterOf(hwnd_);
+  Place(hwnd_, outer, CentreInArea(outer, WorkAreaOf(hwnd_)));
+}
+
+void TWinForm::FitOnScreen() {
+  const Rect outer = OuterOf(hwnd_);
+  Place(hwnd_, outer, FitIntoArea(outer, WorkAreaOf(hwnd_)));
 }
 
 void TWinForm::Show() {
@@ -372,10 +526,7 @@ int TWinForm::ShowModal() {
       if (!quit) modalResult_ = mrCancel;
       break;
     }
-    if (!::IsDialogMessageA(hwnd_, &msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
+    HandleFormMessage(hwnd_, msg);
   }
   for (HWND w : disabled) ::EnableWindow(w, TRUE);
   ::ShowWindow(hwnd_, SW_HIDE);
@@ -405,7 +556,7 @@ void TWinForm::Guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (...) {
-    ShowErrorBox(HandledErrorMessage(), WinApplicationTitle());
+    ShowErrorBox(HandledErrorMessage(), WinApplicationTitle(), hwnd_);
   }
 }
 
@@ -534,12 +685,23 @@ INT_PTR TWinForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       ApplyAnchors();
       return TRUE;
+    case kDpiChanged: {
+      // Moved to a monitor of another resolution, or the setting changed:
+      // laid out anew from the design, in the rectangle the system suggests.
+      Rescale(LOWORD(wParam));
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      // A form sized by its frame: its design client area in the frame it
+      // has now.
+      DesignClient();
+      ApplyAnchors();
+      return TRUE;
+    }
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-      RECT frame{0, 0, 0, 0};
-      ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrA(hwnd_, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(::GetWindowLongPtrA(hwnd_, GWL_EXSTYLE)));
-      const int fw = frame.right - frame.left, fh = frame.bottom - frame.top;
+      const SIZE frame = FrameSize();
+      const int fw = frame.cx, fh = frame.cy;
       if (minOuter_.cx > 0) info->ptMinTrackSize.x = minOuter_.cx + fw;
       if (minOuter_.cy > 0) info->ptMinTrackSize.y = minOuter_.cy + fh;
       if (maxOuter_.cx > 0) info->ptMaxTrackSize.x = maxOuter_.cx + fw;
@@ -550,7 +712,14 @@ INT_PTR TWinForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
       auto colour = colours_.find(reinterpret_cast<HWND>(lParam));
       if (colour == colours_.end()) return FALSE;
       HDC dc = reinterpret_cast<HDC>(wParam);
-      if (colour->second.text != CLR_INVALID) ::SetTextColor(dc, colour->second.text);
+      // The designed colours, made readable on each other.
+      const COLORREF text = colour->second.text != CLR_INVALID ? colour->second.text : ::GetSysColor(COLOR_WINDOWTEXT);
+      const COLORREF background = colour->second.backgroundColour != CLR_INVALID ? colour->second.backgroundColour
+                                                                                 : ::GetSysColor(COLOR_BTNFACE);
+      const Rgb readable =
+          ReadableTextColour(Rgb{GetRValue(text), GetGValue(text), GetBValue(text)},
+                             Rgb{GetRValue(background), GetGValue(background), GetBValue(background)});
+      ::SetTextColor(dc, RGB(readable.r, readable.g, readable.b));
       ::SetBkMode(dc, TRANSPARENT);
       return reinterpret_cast<INT_PTR>(colour->second.background != nullptr ? colour->second.background
                                                                            : ::GetSysColorBrush(COLOR_BTNFACE));

@@ -6,6 +6,10 @@
 // are created one by one, with
 // - geometry in design pixels, laid out for 96 dots per inch and scaled for
 //   the screen (Px);
+// - the dots per inch of the monitor the form is on, taken again when it
+//   changes (WM_DPICHANGED: moved to another monitor, a setting changed):
+//   places, sizes, fonts and size limits are made anew from the design and
+//   the form takes the rectangle the system suggests;
 // - anchors, by the one anchor rule (AnchorPlace), measured against the
 //   form's client area or the panel that holds the control;
 // - outer size limits, a default button, a cancel button, tool tips ("hints"),
@@ -40,9 +44,11 @@ class TWinForm {
   TWinForm(const TWinForm&) = delete;
   TWinForm& operator=(const TWinForm&) = delete;
 
-  // Screen pixels per design pixel: the screen's dots per inch / 96.
-  static double Scale();
-  static int Px(int designPixels);
+  // Screen pixels per design pixel: the form's dots per inch / 96.
+  double Scale() const;
+  int Px(int designPixels) const;
+  // The dots per inch the form is laid out for: its monitor's.
+  int Dpi() const { return dpi_; }
 
   // Makes a control of kind Custom (an embedded browser): a child window of
   // `form` at `place`, client pixels of the form. Null: a plain placeholder.
@@ -50,7 +56,9 @@ class TWinForm {
 
   // Creates the (hidden) form and all its controls from `design`; Control()
   // then finds them by name. Returns false when no window can be made.
-  bool Build(const FormDesign& design, const CustomControl& custom = {});
+  // A form with an `owner` (the window that shows it) stays above it, has no
+  // taskbar button of its own and hands the activation back to it on closing.
+  bool Build(const FormDesign& design, const CustomControl& custom = {}, HWND owner = nullptr);
   HWND Handle() const { return hwnd_; }
   // The control of that name made by Build; null when there is none.
   HWND Control(const std::string& name) const;
@@ -58,7 +66,8 @@ class TWinForm {
   // Creates the (hidden) form without controls: `style` of the window
   // (WS_CAPTION, WS_SYSMENU, WS_THICKFRAME, WS_MINIMIZEBOX...), a client area
   // of `clientWidth` x `clientHeight` design pixels. Build uses it.
-  bool CreateForm(const std::string& caption, DWORD style, int clientWidth, int clientHeight);
+  bool CreateForm(const std::string& caption, DWORD style, int clientWidth, int clientHeight,
+                  HWND owner = nullptr);
 
   // Limits of the outer size in design pixels; 0 for a maximum means none.
   void SetOuterSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight);
@@ -69,8 +78,10 @@ class TWinForm {
   HWND AddControl(const char* cls, const std::string& text, DWORD style, DWORD exStyle, int left,
                   int top, int width, int height, Anchors anchors = kDefaultAnchors,
                   HFONT font = nullptr);
-  // The font of `design` at this screen's resolution; owned by the form.
+  // The font of `design` at the form's resolution; owned by the form, made
+  // anew when the resolution changes.
   HFONT MakeFont(const FontDesign& design);
+  // The font of the controls that have none of their own; made by MakeFont.
   void SetFormFont(HFONT font) { font_ = font; }
   void SetHint(HWND control, const std::string& hint);
 
@@ -84,8 +95,9 @@ class TWinForm {
   // SS_NOTIFY), guarded.
   void OnClick(HWND control, std::function<void()> handler) { clicks_[control] = std::move(handler); }
 
-  // Shows the form, modelessly: centred on the screen when its design says
-  // so and it was hidden.
+  // Shows the form, modelessly: centred on the work area of its monitor when
+  // its design says so and it was hidden. A form placed by its design was
+  // moved into that work area when it was built.
   void Show();
   // Shows the form modally; returns the modal result once it is closed
   // (mrCancel when closed from the title bar or with Esc).
@@ -96,10 +108,12 @@ class TWinForm {
   // Presses `control` as a click would (its handler, then its modal result).
   void Click(HWND control);
 
-  // Runs `handler`; an error that leaves it is shown as the framework does.
-  static void Guarded(const std::function<void()>& handler);
+  // Runs `handler`; an error that leaves it is shown as the framework does,
+  // in a box owned by this form.
+  void Guarded(const std::function<void()>& handler);
 
-  // Colour of a static control's text (WM_CTLCOLORSTATIC).
+  // Colour of a static control's text (WM_CTLCOLORSTATIC); drawn as
+  // ReadableTextColour makes it on the control's background.
   void SetTextColour(HWND control, COLORREF colour) { colours_[control].text = colour; }
 
  protected:
@@ -112,30 +126,57 @@ class TWinForm {
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   INT_PTR Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
   void ApplyAnchors();
+  // Centred on the work area of its monitor (FitOnScreen's rule after).
   void Centre();
+  // Moved into the work area of its monitor, shrunk only if it must be.
+  void FitOnScreen();
+  void SetIcons();
+  // Lays the form out anew for `dpi`: fonts, the controls' design places,
+  // the client size and the size limits (the window's own size is the
+  // caller's).
+  void Rescale(int dpi);
+  // clientDesign_ from the design at the form's resolution.
+  void DesignClient();
+  // The window's frame: its outer size less its client size.
+  SIZE FrameSize() const;
   HWND AddDesigned(const ControlDesign& design, const CustomControl& custom);
   HWND Create(const char* cls, const std::string& text, DWORD style, DWORD exStyle, const RECT& r, HFONT font);
-  void Anchor(HWND control, const RECT& design, Anchors anchors, int parent);
+  void Anchor(HWND control, const RECT& design, const Rect& place, bool autoSize, int font, Anchors anchors,
+              int parent);
+  // `place` in screen pixels; a label sized to its caption `text` in `font`.
+  RECT DesignRect(const std::string& text, const Rect& place, bool autoSize, HFONT font) const;
+  HFONT CreateFontFor(const FontDesign& design) const;
+  int FontIndex(HFONT font) const;
   void PaintPanels();
   bool DrawPicture(const DRAWITEMSTRUCT& item);
 
   struct Anchored {
     HWND control;
+    Rect place;     // relative to its parent, design pixels
+    bool autoSize;  // a label sized to its caption
+    int font;       // index in fonts_; -1: the form's font
     RECT design;  // relative to its parent at design size, screen pixels
     Anchors anchors;
     int parent;   // index of the panel that holds it; -1: the client area
     RECT now;     // where the last layout put it, client pixels
   };
   struct StaticColours {
-    COLORREF text = CLR_INVALID;
+    COLORREF text = CLR_INVALID;  // CLR_INVALID: the window-text colour
     HBRUSH background = nullptr;  // null: the button face
+    COLORREF backgroundColour = CLR_INVALID;
   };
   HWND hwnd_ = nullptr;
   HWND tips_ = nullptr;
+  int dpi_ = 96;
   HFONT font_ = nullptr;
   std::vector<HFONT> fonts_;
+  std::vector<FontDesign> fontDesigns_;  // what each of fonts_ was made from
   std::vector<HBRUSH> brushes_;
   SIZE clientDesign_{};
+  // The design's client size, or its outer size (frame included).
+  Size designSize_{};
+  bool designOuter_ = false;
+  int designLimits_[4] = {};  // min width, min height, max width, max height
   std::vector<Anchored> anchored_;
   std::map<std::string, HWND> named_;
   std::vector<HWND> panels_;

@@ -7,6 +7,7 @@
 
 #include "platform/Exception.h"
 #include "platform/win32/BrowserSite.h"
+#include "platform/win32/MessageLoop.h"
 
 namespace platform {
 
@@ -54,7 +55,7 @@ OleSession::OleSession() {
 
 OleSession::~OleSession() { ::OleUninitialize(); }
 
-TCppWebBrowser::TCppWebBrowser(HWND parent, const RECT& place, int id) {
+TCppWebBrowser::TCppWebBrowser(HWND parent, const RECT& place, int id, const ObjectFactory& createObject) {
   RegisterHostClass(&HostProc);
   host_ = ::CreateWindowExA(0, kHostClass, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN, place.left,
                             place.top, place.right - place.left, place.bottom - place.top, parent,
@@ -71,8 +72,10 @@ TCppWebBrowser::TCppWebBrowser(HWND parent, const RECT& place, int id) {
     DestroyHost();
     Fail(step, code);
   };
-  HRESULT hr = ::CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
-                                  reinterpret_cast<void**>(&object_));
+  HRESULT hr = createObject ? createObject(&object_)
+                            : ::CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
+                                                 reinterpret_cast<void**>(&object_));
+  if (SUCCEEDED(hr) && object_ == nullptr) hr = E_POINTER;
   if (FAILED(hr)) fail("CoCreateInstance", hr);
   hr = object_->SetClientSite(site_);
   if (FAILED(hr)) fail("SetClientSite", hr);
@@ -85,6 +88,10 @@ TCppWebBrowser::TCppWebBrowser(HWND parent, const RECT& place, int id) {
   if (FAILED(hr)) fail("DoVerb", hr);
   hr = object_->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser_));
   if (FAILED(hr)) fail("IWebBrowser2", hr);
+  // No dialogs of the control's own: a page's script errors, its questions
+  // about certificates or downloads stay unasked (a page that fails shows
+  // what it can). Best effort: a control without it still shows pages.
+  browser_->put_Silent(VARIANT_TRUE);
   // Only for sizing: a control without it keeps the place it was given.
   if (FAILED(object_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace_))))
     inPlace_ = nullptr;
@@ -104,6 +111,9 @@ void TCppWebBrowser::DestroyHost() {
 }
 
 void TCppWebBrowser::TearDown() {
+  // The active object is the control: the site lets go of it before the
+  // control is closed, so that nothing of the control stays referred to.
+  if (site_ != nullptr) site_->ForgetActiveObject();
   if (inPlace_ != nullptr) inPlace_->InPlaceDeactivate();
   ReleaseAndClear(inPlace_);
   ReleaseAndClear(browser_);
@@ -144,12 +154,45 @@ void TCppWebBrowser::FitControl() {
   inPlace_->SetObjectRects(&inside, &inside);
 }
 
+void TCppWebBrowser::UIActivate() {
+  // The control may move the focus while it activates (into its page, or
+  // back to its site's window): one activation at a time.
+  if (object_ == nullptr || host_ == nullptr || activating_) return;
+  activating_ = true;
+  RECT inside;
+  ::GetClientRect(host_, &inside);
+  object_->DoVerb(OLEIVERB_UIACTIVATE, nullptr, site_, 0, host_, &inside);
+  activating_ = false;
+}
+
+bool TCppWebBrowser::OfferedKey(MSG& msg) {
+  if (site_ == nullptr) return false;
+  if (site_->TranslateKey(msg)) return true;
+  // A Tab the page leaves goes out of it, to the window's next control, as
+  // the dialog manager moves the focus: not to the dialog manager with the
+  // page's window, which is not one of the window's controls and may ask for
+  // every key itself. The host window itself, focused while the control is
+  // not UI-active, is a control of the window like any other.
+  if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB || msg.hwnd == host_) return false;
+  if ((::GetKeyState(VK_CONTROL) & 0x8000) != 0 || (::GetKeyState(VK_MENU) & 0x8000) != 0) return false;
+  HWND dialog = ::GetParent(host_);
+  const bool back = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  HWND next = dialog != nullptr ? ::GetNextDlgTabItem(dialog, host_, back) : nullptr;
+  if (next == nullptr || next == host_) return false;
+  ::SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+  return true;
+}
+
 LRESULT CALLBACK TCppWebBrowser::HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<TCppWebBrowser*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (self != nullptr) {
+    if (msg == PreTranslateKeyMessage() && lParam != 0) return self->OfferedKey(*reinterpret_cast<MSG*>(lParam));
     switch (msg) {
       case WM_SIZE:
         self->FitControl();
+        return 0;
+      case WM_SETFOCUS:
+        self->UIActivate();
         return 0;
       case WM_DESTROY:
         // The window that holds the browser is going: the control goes first,
@@ -165,6 +208,31 @@ LRESULT CALLBACK TCppWebBrowser::HostProc(HWND hwnd, UINT msg, WPARAM wParam, LP
     }
   }
   return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+bool UseModernRendering() {
+  // The program's own file name, in full (the wide form: a name in any
+  // script).
+  wchar_t path[MAX_PATH + 1];
+  const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+  if (length == 0 || length > MAX_PATH) return false;
+  const wchar_t* name = path;
+  for (const wchar_t* p = path; *p != L'\0'; ++p)
+    if (*p == L'\\' || *p == L'/') name = p + 1;
+  HKEY key = nullptr;
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, kBrowserEmulationKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return false;
+  DWORD now = 0, type = 0, size = sizeof now;
+  bool done = ::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&now), &size) == ERROR_SUCCESS &&
+              type == REG_DWORD && size == sizeof now && now == kBrowserEmulationIE11Edge;
+  if (!done) {
+    const DWORD mode = kBrowserEmulationIE11Edge;
+    done = ::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mode), sizeof mode) ==
+           ERROR_SUCCESS;
+  }
+  ::RegCloseKey(key);
+  return done;
 }
 
 std::unique_ptr<WebBrowserControl> CreateCppWebBrowser(HWND parent, const RECT& place, int id) {

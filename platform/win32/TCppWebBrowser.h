@@ -5,8 +5,17 @@
 // Life of the control:
 // - created with the window that holds it: the host window is made at the
 //   browser's place, the control is created in-process, given its site, and
-//   activated in place inside the host window;
+//   activated in place inside the host window; it is made silent (no dialogs
+//   of its own, a page's script errors among them);
 // - sized to the host window whenever that changes;
+// - UI-activated whenever the host window gets the focus (Tab, a click, the
+//   window opening with it): the control then puts the focus into its page;
+// - offered every key for a window inside the host before the dialog manager
+//   sees it (MessageLoop.h): the control's in-place active object takes its
+//   own (Ctrl+C, Ctrl+A, Ctrl+F, F5, Tab and Shift+Tab between the page's
+//   links); a Tab it leaves, at the end of the page, moves the focus out to
+//   the next (Shift: the previous) control of the window, through the dialog
+//   manager; any other key it leaves goes on as any key does;
 // - torn down when the host window is destroyed (with the window that holds
 //   it), or by the destructor, whichever comes first: deactivated, closed
 //   without saving, its site taken away and every reference released.
@@ -19,6 +28,7 @@
 #include <ole2.h>
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,7 +55,12 @@ class TCppWebBrowser final : public WebBrowserControl {
   // part in the Tab order where it is created. Throws platform::Exception,
   // its message naming the step that failed and the system's error code,
   // when the control cannot be created (nothing is left behind then).
-  TCppWebBrowser(HWND parent, const RECT& place, int id);
+  // `createObject` makes the control's OLE object, handing the caller one
+  // reference; by default the system's WebBrowser control (CoCreateInstance
+  // of CLSID_WebBrowser). Tests pass one that wraps it, to see what is asked
+  // of it.
+  using ObjectFactory = std::function<HRESULT(IOleObject** object)>;
+  TCppWebBrowser(HWND parent, const RECT& place, int id, const ObjectFactory& createObject = {});
   ~TCppWebBrowser() override;
 
   TCppWebBrowser(const TCppWebBrowser&) = delete;
@@ -65,6 +80,9 @@ class TCppWebBrowser final : public WebBrowserControl {
   // The control, for those who listen to its events or ask what it shows;
   // null once torn down. The pointer holds no reference of its own.
   IWebBrowser2* Control() const { return browser_; }
+  // The control's site (its client site, in-place site and frame); null once
+  // torn down. The pointer holds no reference of its own.
+  BrowserSite* Site() const { return site_; }
   // The count that the control's last Release returned at teardown (0 when
   // the control went away with it); -1 before teardown.
   long FinalReleaseCount() const { return finalRelease_; }
@@ -75,6 +93,8 @@ class TCppWebBrowser final : public WebBrowserControl {
  private:
   static LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void FitControl();
+  void UIActivate();
+  bool OfferedKey(MSG& msg);
   void DestroyHost();
 
   HWND host_ = nullptr;
@@ -83,7 +103,25 @@ class TCppWebBrowser final : public WebBrowserControl {
   IOleInPlaceObject* inPlace_ = nullptr;
   IWebBrowser2* browser_ = nullptr;
   long finalRelease_ = -1;
+  bool activating_ = false;
 };
+
+// Where the system's browser control reads, per program file name, which
+// version of Internet Explorer it renders as (HKCU or HKLM).
+constexpr wchar_t kBrowserEmulationKey[] =
+    L"Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION";
+// Internet Explorer 11's edge mode, whatever the page's !DOCTYPE; a page that
+// asks for a mode of its own (X-UA-Compatible) still gets it.
+constexpr unsigned long kBrowserEmulationIE11Edge = 11001;
+
+// Makes the controls this program creates render as Internet Explorer 11
+// does: sets the FEATURE_BROWSER_EMULATION value named after this program's
+// file name (Brisvane.exe) under HKEY_CURRENT_USER to 11001, unless it is
+// that already. Without it a hosted control renders in Internet Explorer 7's
+// mode. The control reads the value when the first control of the process is
+// made: call this before. Returns false when the value could not be written
+// (the pages then show in the older mode; nothing else changes).
+bool UseModernRendering();
 
 // Creates the real control (a WebBrowserFactory).
 std::unique_ptr<WebBrowserControl> CreateCppWebBrowser(HWND parent, const RECT& place, int id);

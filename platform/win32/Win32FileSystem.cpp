@@ -23,6 +23,16 @@ FileId IdentityOf(HANDLE h) {
   return id;
 }
 
+// CreateFileW on the wide form of `path`.
+HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+  const std::wstring wide = WidePath(path);
+  if (wide.empty()) {
+    ::SetLastError(ERROR_INVALID_NAME);
+    return INVALID_HANDLE_VALUE;
+  }
+  return ::CreateFileW(wide.c_str(), access, share, nullptr, disposition, flags, nullptr);
+}
+
 class Handle {
  public:
   explicit Handle(HANDLE h) : h_(h) {}
@@ -107,28 +117,60 @@ class Win32OutputFile final : public OutputFile {
 
 }  // namespace
 
+std::wstring WidePath(const std::string& path) {
+  if (path.empty() || path.size() > 32767) return {};
+  const int length = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(),
+                                           static_cast<int>(path.size()), nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(),
+                        length);
+  // A NUL byte would end the name early: a name with one names nothing.
+  if (wide.find(L'\0') != std::wstring::npos) return {};
+  // Already a name of the object manager's own (\\?\, \\.\): as it is.
+  if (wide.rfind(L"\\\\?\\", 0) == 0 || wide.rfind(L"\\\\.\\", 0) == 0) return wide;
+  // Short names go as given: the system resolves them as always (devices
+  // such as NUL or CON included).
+  if (wide.size() < MAX_PATH - 12) return wide;
+  // A long name is made full first (relative to the current folder, "." and
+  // ".." resolved, slashes made backslashes), since the prefix turns all
+  // such processing off.
+  std::wstring full(wide.size() + MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0) return {};
+    if (n < full.size()) {
+      full.resize(n);
+      break;
+    }
+    full.resize(n);
+  }
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
 std::unique_ptr<InputFile> Win32FileSystem::OpenRead(const std::string& path) {
   if (path.empty()) return nullptr;
   // Readers may share the file, writers may not: opening fails while another
   // program has it open for writing (a sharing violation), and no writer can
   // open it while it is read. A folder does not open without backup semantics.
-  HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE h = Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
   return std::make_unique<Win32InputFile>(h);
 }
 
 std::unique_ptr<OutputFile> Win32FileSystem::Create(const std::string& path) {
   if (path.empty()) return nullptr;
-  HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = Open(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
   return std::make_unique<Win32OutputFile>(h, IdentityOf(h));
 }
 
 bool Win32FileSystem::Exists(const std::string& path) {
   if (path.empty()) return false;
-  DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const std::wstring wide = WidePath(path);
+  if (wide.empty()) return false;
+  DWORD attributes = ::GetFileAttributesW(wide.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
@@ -137,8 +179,8 @@ bool Win32FileSystem::SameFile(const std::string& a, const std::string& b) {
   // No access asked (attributes only), every sharing allowed: this works
   // whoever else holds the files open.
   auto open = [](const std::string& path) {
-    return ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return Open(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                FILE_FLAG_BACKUP_SEMANTICS);
   };
   Handle ha(open(a));
   if (!ha.valid()) return false;
@@ -154,8 +196,8 @@ bool Win32FileSystem::SameFile(const std::string& a, const std::string& b) {
 bool Win32FileSystem::DeleteCreated(const std::string& path, const FileId& id) {
   if (!id.regular || path.empty()) return false;
   // The link itself, not what it points to.
-  Handle h(::CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  Handle h(Open(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+              FILE_FLAG_OPEN_REPARSE_POINT));
   if (!h.valid()) return false;
   const FileId now = IdentityOf(h.get());
   if (!now.regular || now.device != id.device || now.inode != id.inode) return false;

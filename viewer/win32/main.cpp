@@ -7,23 +7,9 @@
 #include "platform/TextRules.h"
 #include "platform/win32/Boxes.h"
 #include "platform/win32/FormBase.h"
+#include "platform/win32/MessageLoop.h"
 #include "platform/win32/TCppWebBrowser.h"
 #include "viewer/win32/Unit1.h"
-
-namespace {
-
-// The message loop, until the main window is closed. Keys go through the
-// window's dialog manager first (Tab, arrows), then to the focused control.
-void RunMessageLoop(HWND window) {
-  MSG msg;
-  while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    if (::IsDialogMessageA(window, &msg)) continue;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-}
-
-}  // namespace
 
 int main() {
   // The application object: its title captions the framework's boxes.
@@ -31,10 +17,15 @@ int main() {
   try {
     // The browser control is an OLE object: OLE for the program's life.
     const platform::OleSession ole;
+    // Pages rendered as Internet Explorer 11 renders them, not in the
+    // control's Internet Explorer 7 mode; read when the control is made.
+    platform::UseModernRendering();
     TForm1 form(platform::CreateCppWebBrowser);
     Form1 = &form;
     form.Show();
-    RunMessageLoop(form.Handle());
+    // Until the window is closed. Keys for the page go to the browser
+    // first, then to the window's dialog manager (Tab order, the button).
+    platform::RunMessageLoop(form.Handle());
   } catch (...) {
     // Also an error while the window is being made: the program then ends
     // without its message loop.

@@ -1,12 +1,13 @@
 // The rules of [RULES]: each switched on alone, a table of cases, converted
 // with whole blocks and with reads of a few bytes, so that a block boundary
-// falls everywhere in them.
+// falls everywhere in them, and through the reference scan.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "converter/core/Rules.h"
+#include "converter/reference/ReferenceScan.h"
 #include "converter/core/engine.h"
 #include "platform/FileSystem.h"
 #include "tests/support/FaultFileSystem.h"
@@ -92,17 +93,22 @@ class RulesTest : public ::testing::Test {
     base_.Symbols.Add({"#39", "'"});
   }
 
-  std::string Convert(const RuleCase& c, const std::vector<std::size_t>& reads) {
-    Tables tables;
+  // The fixture's tables with the rules of `c` switched on.
+  void TablesFor(const RuleCase& c, Tables& tables) {
     for (const auto& item : base_.Tags) tables.Tags.Add(item.Name, item.Value);
     for (const auto& item : base_.Symbols) tables.Symbols.Add(item.Name, item.Value);
-    std::string names = c.rules;
+    const std::string names = c.rules;
     for (std::size_t at = 0; at < names.size();) {
       std::size_t end = names.find(' ', at);
       if (end == std::string::npos) end = names.size();
       tables.RuleEntries.Add(names.substr(at, end - at), "\x01");
       at = end + 1;
     }
+  }
+
+  std::string Convert(const RuleCase& c, const std::vector<std::size_t>& reads) {
+    Tables tables;
+    TablesFor(c, tables);
     FaultFileSystem fs(platform::RealFileSystem());
     fs.faults.shortReads = reads;
     WriteFile(dir_ / "in.htm", c.source);
@@ -125,6 +131,9 @@ TEST_F(RulesTest, EachRuleReadsAsHtmlDoes) {
          {std::vector<std::size_t>{}, {1}, {2}, {3}, {5, 1, 7}}) {
       EXPECT_EQ(Convert(c, reads), expected) << "[" << c.rules << "] " << c.source << ", reads of " << reads.size();
     }
+    Tables tables;
+    TablesFor(c, tables);
+    EXPECT_EQ(reference::ReferenceMarkup(c.source, tables), expected) << "the reference, [" << c.rules << "] " << c.source;
   }
 }
 

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "converter/program/program.h"
+#include "tests/support/OrvelloCli.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/win32/RunProgram.h"
+#include "tests/support/win32/WideNames.h"
 
 namespace fs = std::filesystem;
 
@@ -23,40 +25,20 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 using win32_test::Result;
 using win32_test::RunProgram;
+using namespace orvello_cli;
 
-const char* const kConfig =
-    "; test configuration\r\n"
-    "[TAGS]\r\n"
-    "BR = 13, 10\r\n"
-    "B =\r\n"
-    "[SYMBOLS]\r\n"
-    "AMP = 38\r\n";
+const std::string kSame = StandardErrorLine(kSameFiles);
 
-const char* const kSource = "keep <b>me</b> &amp; you";
-const char* const kConverted = "keep me & you\r\n";
-const char* const kSame = "Source and destination files must not be same!\n";
-
-class WinCli : public ::testing::Test {
+class WinCli : public ::testing::Test, protected Folders {
  protected:
-  void SetUp() override {
-    fs::create_directories(bin);
-    fs::create_directories(work / "folder");
-    fs::create_directories(work / "sub");
-    ASSERT_TRUE(::CopyFileA(ORVELLO_EXE, exe.c_str(), FALSE)) << ORVELLO_EXE;
-    WriteFile(bin + "\\Orvello.INI", kConfig);
-    WriteFile(work / "src.html", kSource);
-  }
+  void SetUp() override { ASSERT_TRUE(::CopyFileA(ORVELLO_EXE, exe.c_str(), FALSE)) << ORVELLO_EXE; }
 
   // Runs the copy with `arguments` written after its quoted name, exactly.
   Result Run(const std::string& arguments) {
     return RunProgram(exe, "\"" + exe + "\" " + arguments, work.path().string());
   }
 
-  TempDir root;
-  // A dot in the folder's name: the configuration is still Orvello.INI.
-  const std::string bin = root / "bin.d";
   const std::string exe = bin + "\\Orvello.exe";
-  TempDir work;
 };
 
 // --- Roads by argument count -------------------------------------------------
@@ -114,7 +96,7 @@ TEST_F(WinCli, EmptyQuotesAreNoArgumentAndBlanksAreTrimmed) {
 
 struct MessageCase {
   const char* arguments;
-  const char* message;  // standard error, the box's text and a LF
+  const char* message;  // the box's text
 };
 
 class WinCliMessages : public WinCli, public ::testing::WithParamInterface<MessageCase> {};
@@ -122,19 +104,19 @@ class WinCliMessages : public WinCli, public ::testing::WithParamInterface<Messa
 TEST_P(WinCliMessages, ShowsTheRequestsMessageAndEndsWithZero) {
   Result r = Run(GetParam().arguments);
   EXPECT_EQ(r.code, 0u);
-  EXPECT_EQ(r.err, GetParam().message);
+  EXPECT_EQ(r.err, StandardErrorLine(GetParam().message));
   EXPECT_EQ(ReadFile(work / "src.html"), kSource);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, WinCliMessages,
-    ::testing::Values(MessageCase{"\" \" out.txt", "Not specified source file!\n"},
-                      MessageCase{"\" \" \" \"", "Not specified source file!\n"},
-                      MessageCase{"src.html \"\t\"", "Not specified destination file!\n"},
-                      MessageCase{"nosuch.html out.txt", "Source file does not exists!\n"},
-                      MessageCase{"folder out.txt", "Source file does not exists!\n"},
-                      MessageCase{"same.html same.html", kSame},
-                      MessageCase{"src.html \"no\\such\\folder\\out.txt\"", "Can't create destination file!\n"}));
+    ::testing::Values(MessageCase{"\" \" out.txt", kSourceNotSpecified},
+                      MessageCase{"\" \" \" \"", kSourceNotSpecified},
+                      MessageCase{"src.html \"\t\"", kDestinationNotSpecified},
+                      MessageCase{"nosuch.html out.txt", kSourceMissing},
+                      MessageCase{"folder out.txt", kSourceMissing},
+                      MessageCase{"same.html same.html", kSameFiles},
+                      MessageCase{"src.html \"no\\such\\folder\\out.txt\"", kCannotCreateDestination}));
 
 // --- One file under two spellings ----------------------------------------------
 
@@ -158,6 +140,73 @@ TEST_F(WinCli, OneFileUnderTwoSpellingsIsRefused) {
   }
 }
 
+// --- Names of any letters and length ---------------------------------------------
+
+// Names the system's ANSI code page cannot spell (on a Western system: the
+// A functions made them "??????", or by best fit "Lodz"), as UTF-8.
+struct NameCase {
+  const char* label;
+  const char* source;
+  const char* destination;
+};
+const NameCase kNames[] = {
+    {"Cyrillic", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.html",
+     "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"},                   // Привет
+    {"Chinese", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.html", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt"},  // 日本語
+    {"Polish", "\xC5\x81\xC3\xB3" "d\xC5\xBA.html", "\xC5\x81\xC3\xB3" "d\xC5\xBA.txt"},  // Łódź
+};
+
+// A folder whose full path, with a file name in it, is over 300 characters.
+std::string LongFolder(const std::string& base) {
+  std::string folder = base;
+  while (folder.size() < 300) folder += "\\a-folder-with-a-rather-long-name-0123456789";
+  return folder;
+}
+
+TEST_F(WinCli, NamesOfAnyLettersReachTheFileSystemUnchanged) {
+  for (const NameCase& n : kNames) {
+    SCOPED_TRACE(n.label);
+    TempDir dir;
+    const std::string folder = dir.path().string();
+    ASSERT_TRUE(win32_test::WriteNamed(folder + "\\" + n.source, kSource));
+    Result r = RunProgram(exe, "\"" + exe + "\" " + n.source + " \"" + n.destination + "\"", folder, {}, true);
+    EXPECT_EQ(r.code, 0u);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(win32_test::ReadNamed(folder + "\\" + n.destination), kConverted);
+    // Nothing written under another name.
+    EXPECT_EQ(win32_test::FolderNames(folder), (std::set<std::string>{n.source, n.destination}));
+
+    // The same-file check holds for them: another spelling of the source.
+    r = RunProgram(exe, "\"" + exe + "\" " + n.source + " \"" + folder + "\\.\\" + n.source + "\"", folder, {},
+                   true);
+    EXPECT_EQ(r.err, kSame);
+    EXPECT_EQ(win32_test::ReadNamed(folder + "\\" + n.source), kSource);
+  }
+}
+
+TEST_F(WinCli, PathsOverThreeHundredCharactersConvert) {
+  const std::string folder = LongFolder(work.path().string());
+  ASSERT_TRUE(win32_test::MakeFolders(folder));
+  const std::string source = folder + "\\" + kNames[0].source;
+  const std::string destination = folder + "\\" + kNames[2].destination;
+  ASSERT_GT(source.size(), 300u);
+  ASSERT_TRUE(win32_test::WriteNamed(source, kSource));
+  Result r = RunProgram(exe, "\"" + exe + "\" \"" + source + "\" \"" + destination + "\"", work.path().string(), {},
+                        true);
+  EXPECT_EQ(r.code, 0u);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(win32_test::ReadNamed(destination), kConverted);
+
+  // Long ones are still one file under two spellings, and a missing one is
+  // missing.
+  r = RunProgram(exe, "\"" + exe + "\" \"" + source + "\" \"" + folder + "\\..\\" +
+                          folder.substr(folder.rfind('\\') + 1) + "\\" + kNames[0].source + "\"",
+                 work.path().string(), {}, true);
+  EXPECT_EQ(r.err, kSame);
+  r = RunProgram(exe, "\"" + exe + "\" \"" + folder + "\\nosuch.html\" out.txt", work.path().string(), {}, true);
+  EXPECT_EQ(r.err, "Source file does not exists!\n");
+}
+
 // --- Files another program holds open --------------------------------------------
 
 // Opens `path` for writing the way an editor keeps a file open: sharing
@@ -174,7 +223,7 @@ TEST_F(WinCli, ASourceHeldOpenForWritingCannotBeOpened) {
   Result r = Run("src.html out.txt");
   ::CloseHandle(held);
   EXPECT_EQ(r.code, 0u);
-  EXPECT_EQ(r.err, "Can't open source file!\n");
+  EXPECT_EQ(r.err, StandardErrorLine(kCannotOpenSource));
   EXPECT_EQ(ReadFile(work / "out.txt"), "keep me") << "the destination is created after the source opens";
   // Once the other program has let go, it converts.
   r = Run("src.html out.txt");
@@ -198,9 +247,8 @@ TEST_F(WinCli, AConfigurationHeldOpenForWritingIsAnApplicationError) {
   Result r = Run("src.html out.txt");
   ::CloseHandle(held);
   EXPECT_EQ(r.code, 1u);
-  EXPECT_NE(r.err.find("Exception ENotValid in module Orvello.exe at INIFile.cpp:"), std::string::npos)
-      << r.err;
-  EXPECT_NE(r.err.find(".\nCan't open .INI file!.\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(ReportHead("Orvello.exe")), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(ReportTail(kCannotOpenIni)), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(work / "out.txt"));
 }
 
@@ -211,7 +259,7 @@ TEST_F(WinCli, ADestinationHeldOpenWithoutSharingCannotBeCreated) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   Result r = Run("src.html out.txt");
   ::CloseHandle(held);
-  EXPECT_EQ(r.err, "Can't create destination file!\n");
+  EXPECT_EQ(r.err, StandardErrorLine(kCannotCreateDestination));
   EXPECT_EQ(ReadFile(work / "out.txt"), "keep me");
 }
 
@@ -221,9 +269,9 @@ TEST_F(WinCli, MissingConfigurationIsAnApplicationErrorAndCreatesNothing) {
   fs::remove(bin + "\\Orvello.INI");
   Result r = Run("src.html out.txt");
   EXPECT_EQ(r.code, 1u);
-  const std::string head = "Exception ENotValid in module Orvello.exe at INIFile.cpp:";
+  const std::string head = ReportHead("Orvello.exe");
   ASSERT_EQ(r.err.rfind(head, 0), 0u) << r.err;
-  EXPECT_EQ(r.err.substr(r.err.find('\n')), "\n.INI file does not exists!.\n");
+  EXPECT_EQ(r.err.substr(r.err.find('\n')), "\n" + std::string(kIniMissing) + ".\n");
   EXPECT_FALSE(fs::exists(work / "out.txt"));
 }
 
@@ -231,7 +279,7 @@ TEST_F(WinCli, ConfigurationInTheWrongFormIsAnApplicationError) {
   WriteFile(bin + "\\Orvello.INI", "BR = 13\r\n[TAGS]\r\n");
   Result r = Run("src.html out.txt");
   EXPECT_EQ(r.code, 1u);
-  EXPECT_NE(r.err.find("\nInvalid format of INI file.\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\n" + std::string(kInvalidIni) + ".\n"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(work / "out.txt"));
 }
 

@@ -7,10 +7,13 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "converter/program/program.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/win32/RunProgram.h"
+#include "tests/support/win32/WideNames.h"
 
 namespace fs = std::filesystem;
 
@@ -55,10 +58,12 @@ struct Search {
 
 // A top-level dialog window of process `pid` captioned `caption`: a message
 // box (it has the text control) or a form (it has not). Waits for it to
-// appear; nullptr when the process ends first.
-HWND WaitForWindow(const PROCESS_INFORMATION& pi, const std::string& caption, bool box) {
+// appear (at most `timeoutMs`); nullptr when the process ends first.
+HWND WaitForWindow(const PROCESS_INFORMATION& pi, const std::string& caption, bool box, DWORD timeoutMs = INFINITE) {
   Search s{pi.dwProcessId, caption, box};
+  const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
   for (;;) {
+    if (timeoutMs != INFINITE && ::GetTickCount64() > deadline) return nullptr;
     ::EnumWindows(
         [](HWND w, LPARAM p) -> BOOL {
           auto* s = reinterpret_cast<Search*>(p);
@@ -82,16 +87,18 @@ struct Box {
   std::string text;
   bool icon = false;
   bool found = false;
+  HWND owner = nullptr;  // GetWindow(box, GW_OWNER)
 };
 
 // Reads the box and presses its OK button.
-Box CloseBox(const PROCESS_INFORMATION& pi, const std::string& caption) {
+Box CloseBox(const PROCESS_INFORMATION& pi, const std::string& caption, DWORD timeoutMs = INFINITE) {
   Box b;
-  HWND box = WaitForWindow(pi, caption, true);
+  HWND box = WaitForWindow(pi, caption, true, timeoutMs);
   if (box == nullptr) return b;
   b.found = true;
   b.text = Text(::GetDlgItem(box, kBoxTextId));
   b.icon = ShowsIcon(box);
+  b.owner = ::GetWindow(box, GW_OWNER);
   ::PostMessageA(box, WM_COMMAND, IDOK, 0);
   return b;
 }
@@ -121,6 +128,7 @@ TEST_F(WinDesktop, TheRequestsMessageIsABoxCaptionedWithTheProgramsName) {
   ASSERT_TRUE(box.found);
   EXPECT_EQ(box.text, "Source file does not exists!");
   EXPECT_FALSE(box.icon);
+  EXPECT_EQ(box.owner, nullptr) << "no window to own it on the command line";
   EXPECT_EQ(r.code, 0u);
   EXPECT_EQ(r.err, "") << "shown in the box, not on standard error";
 }
@@ -148,9 +156,10 @@ TEST_F(WinDesktop, AConfigurationErrorIsTheApplicationErrorBox) {
 // The window road: fill in the fields, press Run, read the box, close it.
 TEST_F(WinDesktop, TheWindowConvertsAndReportsThroughItsHandles) {
   Box failure;
-  bool converted = false;
+  bool converted = false, activeAgain = false;
+  HWND main = nullptr;
   Result r = Run("", [&](const PROCESS_INFORMATION& pi) {
-    HWND main = WaitForWindow(pi, "Orvello converter", false);
+    main = WaitForWindow(pi, "Orvello converter", false);
     ASSERT_NE(main, nullptr);
     HWND source = ::FindWindowExA(main, nullptr, "Edit", nullptr);
     HWND destination = ::FindWindowExA(main, source, "Edit", nullptr);
@@ -161,6 +170,9 @@ TEST_F(WinDesktop, TheWindowConvertsAndReportsThroughItsHandles) {
     ::SendMessageA(destination, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("out.txt"));
     ::PostMessageA(run, BM_CLICK, 0, 0);
     failure = CloseBox(pi, "Orvello converter");
+    // Once the box is closed, the window that it belonged to is active again.
+    for (int i = 0; i < 100 && (::GetForegroundWindow() != main || !::IsWindowEnabled(main)); ++i) ::Sleep(20);
+    activeAgain = ::GetForegroundWindow() == main && ::IsWindowEnabled(main);
     ::SendMessageA(source, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("src.html"));
     // Run converts; nothing is shown. The click is sent, so it has ended
     // when SendMessage returns.
@@ -171,9 +183,93 @@ TEST_F(WinDesktop, TheWindowConvertsAndReportsThroughItsHandles) {
   ASSERT_TRUE(failure.found);
   EXPECT_EQ(failure.text, "Source file does not exists!");
   EXPECT_FALSE(failure.icon);
+  EXPECT_EQ(failure.owner, main) << "owned by the main window: no taskbar button of its own";
+  EXPECT_TRUE(activeAgain);
   EXPECT_TRUE(converted);
   EXPECT_EQ(r.code, 0u);
   EXPECT_EQ(r.err, "");
+}
+
+// The About box and the configuration viewer belong to the main window:
+// owned by it (so no taskbar button of their own), modal to it, and it is
+// active again once they close.
+TEST_F(WinDesktop, TheDialogsAreOwnedByTheMainWindow) {
+  struct Dialog {
+    const char* button;
+    const char* caption;
+    HWND owner = nullptr;
+    bool mainDisabled = false;
+    bool appWindow = true;
+    bool activeAgain = false;
+  } dialogs[] = {{"About...", "About"}, {"Show config...", "Show Configuration"}};
+  HWND main = nullptr;
+  Result r = Run("", [&](const PROCESS_INFORMATION& pi) {
+    main = WaitForWindow(pi, "Orvello converter", false);
+    ASSERT_NE(main, nullptr);
+    for (Dialog& d : dialogs) {
+      HWND button = ::FindWindowExA(main, nullptr, "Button", d.button);
+      ASSERT_NE(button, nullptr) << d.button;
+      ::PostMessageA(button, BM_CLICK, 0, 0);
+      HWND dialog = WaitForWindow(pi, d.caption, false);
+      ASSERT_NE(dialog, nullptr) << d.caption;
+      d.owner = ::GetWindow(dialog, GW_OWNER);
+      d.mainDisabled = !::IsWindowEnabled(main);
+      d.appWindow = (::GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0;
+      ::PostMessageA(dialog, WM_CLOSE, 0, 0);
+      for (int i = 0; i < 100 && (::GetForegroundWindow() != main || !::IsWindowEnabled(main)); ++i) ::Sleep(20);
+      d.activeAgain = ::GetForegroundWindow() == main && ::IsWindowEnabled(main);
+    }
+    ::PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  for (const Dialog& d : dialogs) {
+    SCOPED_TRACE(d.caption);
+    EXPECT_EQ(d.owner, main);
+    EXPECT_TRUE(d.mainDisabled) << "modal to the main window";
+    EXPECT_FALSE(d.appWindow);
+    EXPECT_TRUE(d.activeAgain);
+  }
+  EXPECT_EQ(r.code, 0u);
+}
+
+// Names the system's ANSI code page cannot spell, typed into the fields (as
+// wide text, as the keyboard gives it), and a path of over 300 characters.
+TEST_F(WinDesktop, TheWindowConvertsFilesOfAnyNameAndLength) {
+  std::string folder = work.path().string();
+  while (folder.size() < 300) folder += "\\a-folder-with-a-rather-long-name-0123456789";
+  ASSERT_TRUE(win32_test::MakeFolders(folder));
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.html", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.html", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt"},
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA.html", "\xC5\x81\xC3\xB3" "d\xC5\xBA.txt"},
+      {folder + "\\\xC5\x81\xC3\xB3" "d\xC5\xBA.html", folder + "\\\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"},
+  };
+  auto full = [&](const std::string& name) { return name.size() > 2 && name[1] == ':' ? name : work.path().string() + "\\" + name; };
+  for (const auto& [source, destination] : pairs) ASSERT_TRUE(win32_test::WriteNamed(full(source), "a<br>b &amp; c"));
+  std::vector<Box> boxes;
+  Result r = Run("", [&](const PROCESS_INFORMATION& pi) {
+    HWND main = WaitForWindow(pi, "Orvello converter", false);
+    ASSERT_NE(main, nullptr);
+    HWND sourceField = ::FindWindowExA(main, nullptr, "Edit", nullptr);
+    HWND destinationField = ::FindWindowExA(main, sourceField, "Edit", nullptr);
+    HWND run = ::FindWindowExA(main, nullptr, "Button", "&Run");
+    ASSERT_NE(run, nullptr);
+    for (const auto& [source, destination] : pairs) {
+      ::SendMessageW(sourceField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(win32_test::detail::Wide(source).c_str()));
+      ::SendMessageW(destinationField, WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(win32_test::detail::Wide(destination).c_str()));
+      // A box would say what failed; a conversion shows none.
+      ::PostMessageA(run, BM_CLICK, 0, 0);
+      Box box = CloseBox(pi, "Orvello converter", 1000);
+      if (box.found) boxes.push_back(box);
+    }
+    ::PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  for (const Box& b : boxes) ADD_FAILURE() << "box: " << b.text;
+  for (const auto& [source, destination] : pairs) {
+    SCOPED_TRACE(destination);
+    EXPECT_EQ(win32_test::ReadNamed(full(destination)), "a\r\nb & c\r\n");
+  }
+  EXPECT_EQ(r.code, 0u);
 }
 
 TEST_F(WinDesktop, TheWindowShowsALoadErrorThenOpens) {
@@ -189,6 +285,7 @@ TEST_F(WinDesktop, TheWindowShowsALoadErrorThenOpens) {
   ASSERT_TRUE(error.found);
   EXPECT_EQ(error.text, ".INI file does not exists!");
   EXPECT_TRUE(error.icon);
+  EXPECT_EQ(error.owner, nullptr) << "shown before any window: its own taskbar button, so it can be found";
   EXPECT_TRUE(opened);
   EXPECT_EQ(r.code, 0u);
 }

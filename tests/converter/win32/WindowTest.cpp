@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/win32/Boxes.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/win32/WideNames.h"
 
 namespace {
 
@@ -336,6 +338,65 @@ TEST_F(WinWindows, BrowseButtonsUseTheDialogsAsDesigned) {
   EXPECT_EQ(seen[3].defaultExt, "txt");
 }
 
+// The windows as Orvello.exe has them (this test program carries its
+// resources): common controls 6, UTF-8 as the code page, the program's icon
+// in each window's title bar and in Alt+Tab.
+TEST_F(WinWindows, WindowsHaveVisualStylesAndTheProgramsIcon) {
+  // Common controls 6 is the side-by-side assembly's comctl32.dll, not the
+  // system folder's (under wine 8 DllGetVersion reports major version 5 for both).
+  char path[MAX_PATH] = {};
+  ASSERT_GT(::GetModuleFileNameA(::GetModuleHandleA("comctl32.dll"), path, sizeof path), 0u);
+  std::string lower = path;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(lower.find("\\winsxs\\amd64_microsoft.windows.common-controls_6595b64144ccf1df_6."), std::string::npos)
+      << path;
+  EXPECT_EQ(::GetACP(), 65001u);
+
+  TMainForm main(dir / "Orvello.INI", tables, fs);
+  ASSERT_TRUE(main.Create());
+  TAboutBox about;
+  ASSERT_TRUE(about.Create(main.Handle()));
+  TfShowConfig config(tables);
+  ASSERT_TRUE(config.Create(main.Handle()));
+  for (HWND w : {main.Handle(), about.Handle(), config.Handle()}) {
+    EXPECT_NE(::SendMessageA(w, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_NE(::SendMessageA(w, WM_GETICON, ICON_SMALL, 0), 0);
+  }
+  EXPECT_EQ(::GetWindow(about.Handle(), GW_OWNER), main.Handle());
+  EXPECT_EQ(::GetWindow(config.Handle(), GW_OWNER), main.Handle());
+  EXPECT_EQ(::GetWindow(main.Handle(), GW_OWNER), nullptr);
+}
+
+// Names picked in the dialogs come as UTF-8 and reach the file system
+// unchanged: letters no ANSI code page has, and a path of over 300
+// characters.
+TEST_F(WinWindows, NamesPickedInTheDialogsConvert) {
+  std::string folder = dir.path().string();
+  while (folder.size() < 300) folder += "\\a-folder-with-a-rather-long-name-0123456789";
+  ASSERT_TRUE(win32_test::MakeFolders(folder));
+  const std::string source = dir.path().string() + "\\\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.html";  // 日本語
+  const std::string destination = folder + "\\\xC5\x81\xC3\xB3" "d\xC5\xBA.txt";                 // Łódź
+  ASSERT_TRUE(win32_test::WriteNamed(source, "a<br>b &amp; c"));
+  TMainForm form(dir / "Orvello.INI", tables, fs);
+  ASSERT_TRUE(form.Create());
+  auto pick = [](const std::string& name) {
+    return [name](OPENFILENAMEA& ofn) {
+      if (name.size() >= ofn.nMaxFile) return false;
+      std::strcpy(ofn.lpstrFile, name.c_str());
+      return true;
+    };
+  };
+  form.OpenFileDialog.Run = pick(source);
+  form.SaveFileDialog.Run = pick(destination);
+  Press(form.BrowseSour);
+  Press(form.BrowseDest);
+  EXPECT_EQ(WindowText(form.edFileSour), source);
+  EXPECT_EQ(WindowText(form.edFileDest), destination);
+  Press(form.Start);
+  EXPECT_TRUE(log.boxes.empty()) << log.boxes.front().text;
+  EXPECT_EQ(win32_test::ReadNamed(destination), "a\r\nb & c\r\n");
+}
+
 // What Run does, whatever the window: the hourglass only around the request,
 // the box after it.
 TEST_F(WinWindows, RunPutsTheHourglassAroundTheRequestOnly) {
@@ -385,16 +446,47 @@ TEST_F(WinWindows, AChangedDescriptionChangesTheWindow) {
 // Every control of a built window has the caption and place of its
 // description (a panel's controls are placed in the panel); Tab visits them
 // in the described order.
+// As built, and after the system said the resolution changed (the window
+// moved to a monitor of another dpi): every control where the design says at
+// the new resolution, with fonts of the new height.
 TEST_F(WinWindows, WindowsMatchTheirDescriptions) {
+  for (const bool dpiChanged : {false, true})
   for (const platform::FormDesign& design : {MainFormDesign(), ShowConfigDesign(), AboutBoxDesign()}) {
-    SCOPED_TRACE(design.name);
+    SCOPED_TRACE(design.name + (dpiChanged ? " after WM_DPICHANGED" : ""));
     platform::TWinForm form;
     ASSERT_TRUE(form.Build(design));
+    if (dpiChanged) {
+      const int dpi = form.Dpi() == 96 ? 144 : 96;
+      const platform::Size client = platform::DesignClientSize(design);
+      RECT suggested{0, 0, platform::ScaledPixels(client.width, dpi / 96.0),
+                     platform::ScaledPixels(client.height, dpi / 96.0)};
+      // With the window's frame, as the system suggests it (wine draws the
+      // frame the same at every resolution; Windows scales it, and suggests
+      // a rectangle with the frame it will have).
+      RECT before, inner;
+      ::GetWindowRect(form.Handle(), &before);
+      ::GetClientRect(form.Handle(), &inner);
+      suggested.right += (before.right - before.left) - inner.right;
+      suggested.bottom += (before.bottom - before.top) - inner.bottom;
+      ::OffsetRect(&suggested, 100 - suggested.left, 50 - suggested.top);
+      ::SendMessageA(form.Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+      ASSERT_EQ(form.Dpi(), dpi);
+      RECT outer;
+      ::GetWindowRect(form.Handle(), &outer);
+      EXPECT_TRUE(::EqualRect(&outer, &suggested)) << "the rectangle the system suggested";
+    }
     EXPECT_EQ(WindowText(form.Handle()), design.caption);
     for (const platform::ControlDesign& c : design.controls) {
       SCOPED_TRACE(c.name);
       HWND control = form.Control(c.name);
       ASSERT_NE(control, nullptr);
+      if (c.kind != platform::ControlKind::Panel && c.kind != platform::ControlKind::Picture) {
+        const platform::FontDesign& font = c.font.face.empty() ? design.font : c.font;
+        LOGFONTA info{};
+        ::GetObjectA(reinterpret_cast<HGDIOBJ>(::SendMessageA(control, WM_GETFONT, 0, 0)), sizeof info, &info);
+        EXPECT_EQ(info.lfHeight, font.points > 0 ? -::MulDiv(font.points, form.Dpi(), 72) : -form.Px(font.pixels));
+      }
       if (c.kind == platform::ControlKind::Label || c.kind == platform::ControlKind::Button) {
         EXPECT_EQ(WindowText(control), c.caption);
       }

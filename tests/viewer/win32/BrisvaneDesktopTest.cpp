@@ -20,6 +20,8 @@ using win32_test::RunProgram;
 
 constexpr char kCaption[] = "Brisvane,uses kestrone engine 1.0,a plugin for Quillmere/tarnovel";
 constexpr int kBoxTextId = 0xFFFF;
+constexpr char kEmulationKey[] =
+    "Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION";
 
 std::string Text(HWND window) {
   char buf[1024] = {};
@@ -77,10 +79,14 @@ TEST_F(BrisvaneDesktop, OpensItsWindowLoadsTheListsAndEndsWhenClosed) {
   int rows = -1, categories = -1;
   bool enabledAfter = true;
   bool found = false;
+  DWORD mode = 0;
+  ::RegDeleteKeyValueA(HKEY_CURRENT_USER, kEmulationKey, "Brisvane.exe");
   Result r = Run([&](const PROCESS_INFORMATION& pi) {
     HWND main = WaitForWindow(pi, kCaption, false);
     ASSERT_NE(main, nullptr);
     found = true;
+    DWORD size = sizeof mode;
+    ::RegGetValueA(HKEY_CURRENT_USER, kEmulationKey, "Brisvane.exe", RRF_RT_REG_DWORD, nullptr, &mode, &size);
     HWND list = ::FindWindowExA(main, nullptr, "ListBox", nullptr);
     HWND combo = ::FindWindowExA(main, nullptr, "ComboBox", nullptr);
     HWND load = ::FindWindowExA(main, nullptr, "Button", "Load menu items");
@@ -95,6 +101,7 @@ TEST_F(BrisvaneDesktop, OpensItsWindowLoadsTheListsAndEndsWhenClosed) {
     ::PostMessageA(main, WM_CLOSE, 0, 0);
   });
   EXPECT_TRUE(found);
+  EXPECT_EQ(mode, 11001u) << "pages rendered in Internet Explorer 11's edge mode";
   EXPECT_EQ(rows, 2);
   EXPECT_EQ(categories, 1);
   EXPECT_FALSE(enabledAfter);

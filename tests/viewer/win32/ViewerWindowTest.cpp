@@ -16,6 +16,7 @@
 
 #include "platform/Exception.h"
 #include "platform/win32/Boxes.h"
+#include "platform/win32/MessageLoop.h"
 #include "platform/win32/TCppWebBrowser.h"
 #include "tests/support/TempDir.h"
 #include "viewer/lists/lists.h"
@@ -85,6 +86,15 @@ FontInfo FontOf(HWND control) {
 
 // The colour of the brush the window paints a static control's background
 // with.
+// The text colour the form sets for a static control's drawing.
+COLORREF TextColourOf(HWND form, HWND control) {
+  HDC dc = ::GetDC(control);
+  ::SendMessageA(form, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+  const COLORREF colour = ::GetTextColor(dc);
+  ::ReleaseDC(control, dc);
+  return colour;
+}
+
 COLORREF BackgroundOf(HWND form, HWND control) {
   HDC dc = ::GetDC(control);
   const auto brush = reinterpret_cast<HBRUSH>(
@@ -109,15 +119,12 @@ void ChooseCategory(HWND form, HWND combo, int row) {
 }
 void Press(HWND button) { ::SendMessageA(button, BM_CLICK, 0, 0); }
 
-// Hands a key to the window as the message loop does: the dialog manager
-// first, then the control.
+// Hands a key to the window as the program's message loop does: the windows
+// around the target, the dialog manager, then the control.
 void Key(HWND form, HWND target, WPARAM key) {
   for (UINT msg : {WM_KEYDOWN, WM_KEYUP}) {
     MSG m{target, msg, key, msg == WM_KEYUP ? 0xC0000001 : 1, 0, {}};
-    if (!::IsDialogMessageA(form, &m)) {
-      ::TranslateMessage(&m);
-      ::DispatchMessageA(&m);
-    }
+    platform::HandleFormMessage(form, m);
   }
 }
 
@@ -163,10 +170,16 @@ TEST_F(ViewerWindow, OpensAtItsPlaceWithTheDesignedBorder) {
   EXPECT_EQ(Text(form.Handle()), kCaption);
   RECT outer;
   ::GetWindowRect(form.Handle(), &outer);
-  EXPECT_EQ(outer.left, form.Px(244));
-  EXPECT_EQ(outer.top, form.Px(113));
-  EXPECT_EQ(outer.right - outer.left, form.Px(741));
-  EXPECT_EQ(outer.bottom - outer.top, form.Px(576));
+  // At its place, as far as the work area of the screen allows (wine's
+  // invisible screen is 1024 x 768: at 144 dpi the window is too big).
+  RECT work;
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const platform::Rect place = platform::FitIntoArea({form.Px(244), form.Px(113), form.Px(741), form.Px(576)},
+                                                     {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  EXPECT_EQ(outer.left, place.left);
+  EXPECT_EQ(outer.top, place.top);
+  EXPECT_EQ(outer.right - outer.left, place.width);
+  EXPECT_EQ(outer.bottom - outer.top, place.height);
   const LONG style = ::GetWindowLongA(form.Handle(), GWL_STYLE);
   for (LONG part : {WS_CAPTION, WS_SYSMENU, WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX})
     EXPECT_EQ(style & part, part) << std::hex << part;
@@ -176,6 +189,31 @@ TEST_F(ViewerWindow, OpensAtItsPlaceWithTheDesignedBorder) {
   ::GetWindowRect(form.Handle(), &shown);
   EXPECT_TRUE(::EqualRect(&shown, &outer));
   EXPECT_TRUE(log.boxes.empty());
+}
+
+// Moved to a monitor of another resolution: the window takes the suggested
+// rectangle, its controls and fonts follow the design at the new resolution.
+TEST_F(ViewerWindow, FollowsAChangeOfResolution) {
+  TForm1 form(RecordingBrowserFactory(&browser));
+  const int dpi = form.Dpi() == 96 ? 120 : 96;
+  const double scale = dpi / 96.0;
+  RECT suggested{10, 10, 10 + platform::ScaledPixels(741, scale), 10 + platform::ScaledPixels(576, scale)};
+  ::SendMessageA(form.Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  ASSERT_EQ(form.Dpi(), dpi);
+  RECT outer;
+  ::GetWindowRect(form.Handle(), &outer);
+  EXPECT_TRUE(::EqualRect(&outer, &suggested));
+  for (HWND control : {form.ListBox1, form.Button1, form.ListBox2, form.Label3}) {
+    SCOPED_TRACE(Text(control));
+    const RECT r = ClientPlace(control);
+    EXPECT_EQ(r.left, control == form.ListBox1 ? form.Px(16) : control == form.Button1 ? form.Px(160)
+                      : control == form.ListBox2 ? form.Px(280) : form.Px(0));
+  }
+  const RECT list1 = ClientPlace(form.ListBox1), list2 = ClientPlace(form.ListBox2);
+  EXPECT_EQ(list1.right - list1.left, form.Px(177));
+  EXPECT_EQ(list2.bottom - list2.top, form.Px(153));
+  EXPECT_EQ(FontOf(form.Label3).height, form.Px(14)) << "Courier New of 14 design pixels";
+  EXPECT_EQ(BackgroundOf(form.Handle(), form.Label3), ::GetSysColor(COLOR_INACTIVECAPTIONTEXT));
 }
 
 struct ControlCase {
@@ -289,6 +327,40 @@ TEST_F(ViewerWindow, LabelsShowTheirCaptionsInTheirFontsAndColours) {
     EXPECT_EQ(BackgroundOf(form.Handle(), label), c.moneyGreen ? green : inactive) << c.name;
   }
   EXPECT_EQ(BackgroundOf(form.Handle(), form.CheckBox1), green);
+}
+
+// The two labels on clInactiveCaptionText stay readable in every colour
+// scheme: the system's colours set as the scheme has them, the window made
+// afterwards, the text drawn in the colour that reads.
+TEST_F(ViewerWindow, LabelsOnTheInactiveCaptionTextColourStayReadable) {
+  const COLORREF savedInactive = ::GetSysColor(COLOR_INACTIVECAPTIONTEXT);
+  const COLORREF savedText = ::GetSysColor(COLOR_WINDOWTEXT);
+  struct Scheme {
+    const char* name;
+    COLORREF inactiveCaptionText, windowText, expected;
+  } schemes[] = {
+      {"Windows 10 default", RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255)},
+      {"classic", RGB(212, 208, 200), RGB(0, 0, 0), RGB(0, 0, 0)},
+      {"high contrast", RGB(0, 255, 0), RGB(255, 255, 255), RGB(0, 0, 0)},
+  };
+  for (const Scheme& s : schemes) {
+    SCOPED_TRACE(s.name);
+    const int which[] = {COLOR_INACTIVECAPTIONTEXT, COLOR_WINDOWTEXT};
+    const COLORREF colours[] = {s.inactiveCaptionText, s.windowText};
+    ASSERT_TRUE(::SetSysColors(2, which, colours));
+    TForm1 form(RecordingBrowserFactory(&browser));
+    for (HWND label : {form.Label3, form.Label4}) {
+      EXPECT_EQ(BackgroundOf(form.Handle(), label), s.inactiveCaptionText) << "the designed background stays";
+      EXPECT_EQ(TextColourOf(form.Handle(), label), s.expected);
+    }
+    // A label on money green keeps the window-text colour where it reads.
+    if (s.windowText == RGB(0, 0, 0)) {
+      EXPECT_EQ(TextColourOf(form.Handle(), form.Label1), RGB(0, 0, 0));
+    }
+  }
+  const int which[] = {COLOR_INACTIVECAPTIONTEXT, COLOR_WINDOWTEXT};
+  const COLORREF saved[] = {savedInactive, savedText};
+  ::SetSysColors(2, which, saved);
 }
 
 TEST_F(ViewerWindow, EveryCaptionFits) {

@@ -17,26 +17,17 @@
 #include <vector>
 
 #include "converter/program/program.h"
+#include "tests/support/OrvelloCli.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using namespace orvello_cli;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
-
-const char* const kConfig =
-    "; test configuration\r\n"
-    "[TAGS]\r\n"
-    "BR = 13, 10\r\n"
-    "B =\r\n"
-    "[SYMBOLS]\r\n"
-    "AMP = 38\r\n";
-
-const char* const kSource = "keep <b>me</b> &amp; you";
-const char* const kConverted = "keep me & you\r\n";
 
 struct Result {
   int code = -1;
@@ -114,17 +105,9 @@ void MakeSocket(const std::string& path) {
   ::close(s);
 }
 
-class EntryCli : public ::testing::Test {
+class EntryCli : public ::testing::Test, protected Folders {
  protected:
-  void SetUp() override {
-    // A dot in the folder's name: the configuration is still Orvello.INI.
-    fs::create_directories(bin);
-    fs::create_directories(work / "folder");
-    fs::create_directories(work / "sub");
-    InstallProgram("Orvello");
-    WriteFile(bin + "/Orvello.INI", kConfig);
-    WriteFile(work / "src.html", kSource);
-  }
+  void SetUp() override { InstallProgram("Orvello"); }
 
   void InstallProgram(const std::string& name) {
     fs::copy_file(ORVELLO_EXE, bin + "/" + name);
@@ -135,10 +118,6 @@ class EntryCli : public ::testing::Test {
              const std::string& input = "") {
     return RunProgram(bin + "/Orvello", args, work.path().string(), env, input);
   }
-
-  TempDir root;
-  const std::string bin = root / "bin.d";
-  TempDir work;
 };
 
 // --- Roads by argument count ---------------------------------------------
@@ -254,7 +233,7 @@ TEST_P(EntryMessage, IsShownExactlyAndTheProgramEndsWithZero) {
     if (!a.empty() && a[0] == '@') a = work.path().string() + a.substr(1);
   Result r = Run(args);
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.err, std::string(GetParam().message) + "\n");
+  EXPECT_EQ(r.err, StandardErrorLine(GetParam().message));
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(ReadFile(work / "src.html"), kSource) << "the source was touched";
   if (GetParam().absent) {
@@ -265,33 +244,31 @@ TEST_P(EntryMessage, IsShownExactlyAndTheProgramEndsWithZero) {
   }
 }
 
-const char* const kSame = "Source and destination files must not be same!";
-
 INSTANTIATE_TEST_SUITE_P(
     Request, EntryMessage,
     ::testing::Values(
-        MessageCase{"BlankSource", {" ", "out.txt"}, "Not specified source file!", "out.txt"},
-        MessageCase{"BothBlank", {" \t", "\x01"}, "Not specified source file!", nullptr},
-        MessageCase{"BlankDestination", {"src.html", " \t"}, "Not specified destination file!", nullptr},
-        MessageCase{"SameTextMissingFile", {"none.html", " none.html"}, kSame, "none.html"},
-        MessageCase{"SameText", {"src.html", "src.html"}, kSame, nullptr},
-        MessageCase{"FullPath", {"src.html", "@/src.html"}, kSame, nullptr},
-        MessageCase{"Dot", {"./src.html", "src.html"}, kSame, nullptr},
-        MessageCase{"DotDot", {"src.html", "sub/../src.html"}, kSame, nullptr},
-        MessageCase{"SymbolicLink", {"link.html", "src.html"}, kSame, nullptr},
-        MessageCase{"HardLink", {"src.html", "hard.html"}, kSame, nullptr},
-        MessageCase{"MissingSource", {"none.html", "out.txt"}, "Source file does not exists!", "out.txt"},
-        MessageCase{"FolderSource", {"folder", "out.txt"}, "Source file does not exists!", "out.txt"},
-        MessageCase{"FolderSourceFullPath", {"@/folder/", "out.txt"}, "Source file does not exists!", "out.txt"}),
+        MessageCase{"BlankSource", {" ", "out.txt"}, kSourceNotSpecified, "out.txt"},
+        MessageCase{"BothBlank", {" \t", "\x01"}, kSourceNotSpecified, nullptr},
+        MessageCase{"BlankDestination", {"src.html", " \t"}, kDestinationNotSpecified, nullptr},
+        MessageCase{"SameTextMissingFile", {"none.html", " none.html"}, kSameFiles, "none.html"},
+        MessageCase{"SameText", {"src.html", "src.html"}, kSameFiles, nullptr},
+        MessageCase{"FullPath", {"src.html", "@/src.html"}, kSameFiles, nullptr},
+        MessageCase{"Dot", {"./src.html", "src.html"}, kSameFiles, nullptr},
+        MessageCase{"DotDot", {"src.html", "sub/../src.html"}, kSameFiles, nullptr},
+        MessageCase{"SymbolicLink", {"link.html", "src.html"}, kSameFiles, nullptr},
+        MessageCase{"HardLink", {"src.html", "hard.html"}, kSameFiles, nullptr},
+        MessageCase{"MissingSource", {"none.html", "out.txt"}, kSourceMissing, "out.txt"},
+        MessageCase{"FolderSource", {"folder", "out.txt"}, kSourceMissing, "out.txt"},
+        MessageCase{"FolderSourceFullPath", {"@/folder/", "out.txt"}, kSourceMissing, "out.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, EntryMessage,
     ::testing::Values(
-        MessageCase{"NoDestinationFolder", {"src.html", "nowhere/out.txt"}, "Can't create destination file!", nullptr},
-        MessageCase{"SourceCannotOpen", {"sock.html", "out.txt"}, "Can't open source file!", "out.txt"},
-        MessageCase{"SourceCannotRead", {"/proc/self/mem", "out.txt"}, "Can't read source file!", "out.txt"},
-        MessageCase{"DestinationFull", {"src.html", "full"}, "Can't write destination file!", nullptr}),
+        MessageCase{"NoDestinationFolder", {"src.html", "nowhere/out.txt"}, kCannotCreateDestination, nullptr},
+        MessageCase{"SourceCannotOpen", {"sock.html", "out.txt"}, kCannotOpenSource, "out.txt"},
+        MessageCase{"SourceCannotRead", {"/proc/self/mem", "out.txt"}, kCannotReadSource, "out.txt"},
+        MessageCase{"DestinationFull", {"src.html", "full"}, kCannotWriteDestination, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Configuration errors: the last-resort report -------------------------
@@ -320,8 +297,8 @@ TEST_P(EntryConfigurationError, EndsWithTheApplicationErrorReportAndExitCodeOne)
   Result r = Run({"src.html", "out.txt"});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "");
-  const std::string head = "Exception ENotValid in module Orvello at INIFile.cpp:";
-  const std::string tail = ".\n" + std::string(GetParam().message) + ".\n";
+  const std::string head = ReportHead("Orvello");
+  const std::string tail = ReportTail(GetParam().message);
   ASSERT_GT(r.err.size(), head.size() + tail.size()) << r.err;
   EXPECT_EQ(r.err.substr(0, head.size()), head) << r.err;
   EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail) << r.err;
@@ -333,12 +310,12 @@ TEST_P(EntryConfigurationError, EndsWithTheApplicationErrorReportAndExitCodeOne)
 INSTANTIATE_TEST_SUITE_P(
     Files, EntryConfigurationError,
     ::testing::Values(
-        ConfigurationCase{"Missing", "missing", "", ".INI file does not exists!"},
-        ConfigurationCase{"Folder", "folder", "", ".INI file does not exists!"},
-        ConfigurationCase{"CannotOpen", "socket", "", "Can't open .INI file!"},
-        ConfigurationCase{"CannotRead", "unreadable", "", "Can't read .INI file!"},
-        ConfigurationCase{"EntryBeforeHeader", "content", "; x\r\nBR = 13\r\n[TAGS]\r\n", "Invalid format of INI file"},
-        ConfigurationCase{"LineFeedLines", "content", "[TAGS]\nBR = 13, 10\n", "Invalid format of INI file"}),
+        ConfigurationCase{"Missing", "missing", "", kIniMissing},
+        ConfigurationCase{"Folder", "folder", "", kIniMissing},
+        ConfigurationCase{"CannotOpen", "socket", "", kCannotOpenIni},
+        ConfigurationCase{"CannotRead", "unreadable", "", kCannotReadIni},
+        ConfigurationCase{"EntryBeforeHeader", "content", "; x\r\nBR = 13\r\n[TAGS]\r\n", kInvalidIni},
+        ConfigurationCase{"LineFeedLines", "content", "[TAGS]\nBR = 13, 10\n", kInvalidIni}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EntryCli, TheReportNamesTheProgramFile) {
@@ -353,14 +330,14 @@ TEST_F(EntryCli, TheReportNamesTheProgramFile) {
 TEST_F(EntryCli, TheOffscreenPlatformCountsAsNoDisplay) {
   Result r = Run({"none.html", "out.txt"}, {"DISPLAY=:999", "QT_QPA_PLATFORM=offscreen"});
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.err, "Source file does not exists!\n");
+  EXPECT_EQ(r.err, StandardErrorLine(kSourceMissing));
 }
 
 TEST_F(EntryCli, ABoxOnADisplayWithoutTheModuleIsAClearError) {
   Result r = Run({"none.html", "out.txt"}, {"-u", "QT_QPA_PLATFORM", "DISPLAY=:999"});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("cannot load the window module"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("Source file does not exists!"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(kSourceMissing), std::string::npos) << r.err;
 }
 
 TEST_F(EntryCli, TheExecutableLoadsNoQtAndExportsNoCore) {

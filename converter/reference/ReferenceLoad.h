@@ -1,7 +1,11 @@
-// The configuration loader written the plain way: the whole file in memory,
-// cut into lines, each line trimmed, upper-cased and cut exactly as the rules
-// of the file say, entries kept in vectors. Slow and obviously right; a fuzz
-// target holds the real loader to it.
+// The executable statement of the configuration file's rules: the loader
+// written the plain way, the whole file in memory, cut into lines, each line
+// trimmed, upper-cased and cut exactly as the rules of the file say, entries
+// kept in vectors. Slow and obviously right; a fuzz target (ini_diff) holds
+// the real loader to it: the same entries, the same error, the same lookups,
+// whatever the sizes of the reads.
+//
+// For the tests and the fuzz targets only; the programs never include it.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +15,7 @@
 #include "converter/core/INIFile.h"
 #include "platform/StrToInt.h"
 
-namespace fuzzing {
+namespace reference {
 
 struct ReferenceTables {
   std::vector<INIItem> tags;
@@ -90,4 +94,4 @@ inline ReferenceTables ReferenceLoad(const std::string& file) {
   return tables;
 }
 
-}  // namespace fuzzing
+}  // namespace reference
