@@ -79,6 +79,10 @@ X11Forwarding no
 AllowTcpForwarding no
 PidFile $tmp/sshd.pid
 SetEnv PATH=$tmp/bin:/usr/bin:/bin HOME=$tmp/remote-home
+# The other side's login folder is one of this run's own, not the user's home,
+# so that nothing of the run lands there and two runs of the test at once do
+# not meet.
+ForceCommand cd $tmp/remote-home && eval "\$SSH_ORIGINAL_COMMAND"
 EOF
 for p in "$port1" "$port2"; do
   echo "[127.0.0.1]:$p $(cut -d' ' -f1,2 "$tmp/host_key.pub")"
@@ -129,11 +133,6 @@ cp "$here/../../docs/sample.html" "$site/b c/d/it's \$1 & more.html"
 ln -s nowhere "$site/broken.html"
 # Two pages at a time on each login, so that jobs on one machine overlap.
 printf '2/%s\n2/%s\n' "$(ssh_cmd "$port1")" "$(ssh_cmd "$port2")" > "$tmp/logins"
-login_dir=$(getent passwd "$user" | cut -d: -f6)
-keep="$login_dir/.parallel/tmp/keep"
-had_keep=""
-[ ! -e "$keep" ] || had_keep=1
-remote_before=$(find "$tmp/remote-home" "$login_dir/.parallel" -mindepth 1 2> /dev/null | sort || true)
 
 echo "== the recipe of docs/orvello.md, run in $tmp:"
 echo "$recipe"
@@ -179,15 +178,10 @@ if awk -F'\t' 'NR > 1 && $7 != 0 { found = 1 } END { exit !found }' "$tmp/joblog
 fi
 
 # --cleanup: nothing of the run left on the other side but the file the
-# recipe leaves on purpose in ~/.parallel/tmp, which this test then removes.
-[ -f "$keep" ] || bad "the recipe's first line left no $keep"
-[ -n "$had_keep" ] || rm -f "$keep"
-remote_after=$(find "$tmp/remote-home" "$login_dir/.parallel" -mindepth 1 2> /dev/null | sort || true)
-if [ -z "$had_keep" ] && [ -z "$remote_before" ]; then
-  rmdir "$login_dir/.parallel/tmp" "$login_dir/.parallel" 2> /dev/null || true
-  remote_after=$(find "$tmp/remote-home" "$login_dir/.parallel" -mindepth 1 2> /dev/null | sort || true)
-fi
-[ "$remote_after" = "$remote_before" ] || bad "files left on the other side: $remote_after"
+# recipe leaves there on purpose.
+left=$(cd "$tmp/remote-home" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "./.parallel ./.parallel/tmp ./.parallel/tmp/keep " ] ||
+  bad "the other side holds other than .parallel/tmp/keep: $left"
 
 if [ "$fail" -ne 0 ]; then
   echo "== failures.txt:" >&2; cat "$tmp/failures.txt" >&2
