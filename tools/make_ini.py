@@ -19,7 +19,8 @@ What goes in:
   [PRE]      preformatted elements keep their line breaks (as CR LF) and tabs.
   [RULES]    HTML's own reading where the plain scanner differs: comments,
              quoted attribute values, references written as they stand
-             when not listed, any numeric reference as UTF-8.
+             when not listed, any numeric reference as UTF-8, white space
+             collapsed, one empty line at most, bullets on their item's line.
 
 The program reads this file at every start, so its size is part of the cost
 of converting one page.
@@ -89,7 +90,8 @@ TAGS = [
 # Elements whose content is dropped (the values are not used).
 SKIP = ["SCRIPT", "STYLE"]
 
-RULES = ["COMMENTS", "QUOTES", "REFERENCES", "NUMERIC"]
+RULES = [("COMMENTS", 1), ("QUOTES", 1), ("REFERENCES", 1), ("NUMERIC", 1), ("WHITESPACE", 1), ("EMPTYLINES", 1),
+         ("BULLETS", 1)]
 RULES_COMMENT = [
     "; HTML's own reading where the plain scanner differs. NAME = 1 switches a",
     "; rule on; without the line (or with 0) the scan is the plain one.",
@@ -103,6 +105,14 @@ RULES_COMMENT = [
     ";   NUMERIC     a numeric reference that [SYMBOLS] does not list gives its",
     ";               character in UTF-8 (0, surrogates and values past U+10FFFF",
     ";               give U+FFFD; 128-159 the windows-1252 characters)",
+    ";   WHITESPACE  a run of the text's blanks, tabs and line breaks writes one",
+    ";               blank, none at the start or the end of a line; the bytes",
+    ";               written here are kept as they are; [PRE] text keeps its",
+    ";               blanks and lines",
+    ";   EMPTYLINES  with WHITESPACE, at most this many empty lines in a row; none",
+    ";               at the start of the output or before its end",
+    ";   BULLETS     with WHITESPACE, a list item's bullet and a definition's indent",
+    ";               stay on the line of the item's first words",
 ]
 
 # Elements whose line breaks are kept: each one writes these bytes.
@@ -205,7 +215,7 @@ def main():
     lines += SKIP
     lines += ["", "[PRE]", "; Inside these elements each line break writes these bytes, a tab a tab"]
     lines += [line(name, value) for name, value in PRE]
-    lines += ["", "[RULES]"] + RULES_COMMENT + [f"{name} = 1" for name in RULES]
+    lines += ["", "[RULES]"] + RULES_COMMENT + [f"{name} = {value}" for name, value in RULES]
     lines += ["", "[SYMBOLS]"] + symbol_lines()
     data = "\r\n".join(lines).encode("ascii") + b"\r\n"
     with open(target, "wb") as f:
