@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "converter/core/INIFile.h"
 #include "converter/core/Rules.h"
+#include "converter/core/ScanState.h"
 
 namespace reference {
 
@@ -129,10 +131,235 @@ inline std::string ReferenceCodePoint(std::uint64_t value) {
   return out;
 }
 
+// What the scan writes, as the output's lines (WHITESPACE) take it: one
+// call of the scan each, split as the engine splits them.
+struct LineEvent {
+  enum Kind { kText, kValue, kPre } kind;
+  std::string bytes;
+};
+
+// Where the scan's bytes go: the output as it stands, or with WHITESPACE the
+// events that ReferenceLines makes the output of.
+struct ReferenceOut {
+  bool lines = false;
+  std::size_t preDepth = 0;  // [PRE] elements open: text is [PRE] bytes in them
+  std::string out;
+  std::vector<LineEvent> events;
+
+  void Text(const std::string& bytes) {
+    if (!lines) {
+      out += bytes;
+    } else if (preDepth > 0) {
+      events.push_back({LineEvent::kPre, bytes});
+    } else if (!events.empty() && events.back().kind == LineEvent::kText) {
+      events.back().bytes += bytes;  // the text's bytes read as one, however the scan cuts them
+    } else {
+      events.push_back({LineEvent::kText, bytes});
+    }
+  }
+  void Text(char c) { Text(std::string(1, c)); }
+  void Value(const std::string& bytes) {
+    if (!lines)
+      out += bytes;
+    else
+      events.push_back({LineEvent::kValue, bytes});
+  }
+  void PreBreak(const std::string& bytes) {
+    if (!lines)
+      out += bytes;
+    else
+      events.push_back({LineEvent::kPre, bytes});
+  }
+};
+
+// WHITESPACE, EMPTYLINES and BULLETS: the output that the events give.
+//
+// The text's bytes (all of them read as one) are words and runs of blanks
+// (space, tab, CR, LF); a run is one blank, written only between two bytes of
+// one line when neither of them is a blank or a tab. A value's bytes and
+// [PRE] bytes are kept as they are; in each, an LF (with the CR just before
+// it in the same event) is a line break, of a value or of [PRE].
+//
+// BULLETS: a value's bytes after its last line break (or a whole value
+// without one), at the start of a line, are its prefix; more such bytes
+// that follow join it, as long as it stays within 34 bytes; longer, they
+// are written as any bytes. A prefix waits past the value's line breaks
+// that follow it, and stands at the start of the line of the next bytes,
+// those line breaks dropped: a word, [PRE] bytes, a value's bytes without a
+// line break in that value. It keeps a line of its own before a value whose
+// bytes have a line break after them (a rule), before a value whose prefix
+// has a line break before it (a nested list), before a [PRE] line break and
+// at the end.
+//
+// Then the limits: the line breaks between two lines that hold bytes (lines
+// between them that hold none count as theirs) are written as their count,
+// at most EMPTYLINES + 1, but at least up to the last [PRE] line break among
+// them; none before the first line and none after the last. They are written
+// CR LF, or LF when the last line break read before that line's bytes were
+// placed had no CR.
+inline std::string ReferenceLines(const std::vector<LineEvent>& events, const Rules& rules) {
+  auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  auto isTextBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  struct Piece {
+    bool blank;  // a run of the text's blanks
+    std::string bytes;
+  };
+  struct Line {
+    std::vector<bool> breaksBefore;  // each line break before it: of [PRE]?
+    std::vector<Piece> pieces;
+    bool crlf = true;
+  };
+  // A line's bytes, its blanks written where they stand between two bytes.
+  auto bytesOf = [&](const std::vector<Piece>& pieces) {
+    std::string out;
+    bool blank = false;
+    for (const Piece& p : pieces) {
+      if (p.blank) {
+        blank = true;
+        continue;
+      }
+      if (blank && !out.empty() && !isBlank(out.back()) && !isBlank(p.bytes[0])) out += ' ';
+      blank = false;
+      out += p.bytes;
+    }
+    return out;
+  };
+
+  std::vector<Line> lines(1);
+  bool lastCrlf = true;   // the form of the last line break read
+  bool waiting = false;   // the current line holds a prefix and nothing else
+  std::size_t dropped = 0;  // value line breaks after the waiting prefix
+  auto line = [&]() -> Line& { return lines.back(); };
+  auto holdsBytes = [&] {
+    for (const Piece& p : line().pieces)
+      if (!p.blank) return true;
+    return false;
+  };
+  auto content = [&] { return !waiting && holdsBytes(); };
+  auto newLine = [&](bool pre) {
+    lines.emplace_back();
+    line().breaksBefore.push_back(pre);
+  };
+  // The waiting prefix stands where it is: its own line when line breaks
+  // came after it, else the start of the current one.
+  auto placePrefix = [&] {
+    waiting = false;
+    line().crlf = lastCrlf;
+    if (dropped > 0) {
+      lines.emplace_back();
+      line().breaksBefore.assign(dropped, false);
+      dropped = 0;
+    }
+  };
+  auto put = [&](const std::string& bytes) {
+    if (waiting) {  // the prefix joins these bytes, past the line breaks after it
+      waiting = false;
+      dropped = 0;
+      line().crlf = lastCrlf;
+    } else if (!holdsBytes()) {
+      line().crlf = lastCrlf;
+    }
+    line().pieces.push_back({false, bytes});
+  };
+  auto blank = [&] {
+    if (!(waiting && dropped > 0)) line().pieces.push_back({true, ""});
+  };
+  auto lineBreak = [&](bool crlf, bool pre) {
+    if (waiting && pre) placePrefix();
+    lastCrlf = crlf;
+    while (!line().pieces.empty() && line().pieces.back().blank) line().pieces.pop_back();
+    if (content())
+      newLine(pre);
+    else if (waiting)
+      ++dropped;
+    else
+      line().breaksBefore.push_back(pre);
+  };
+  auto prefixBytes = [&](const std::string& tail, bool broke) {
+    if (!rules.bullets || content()) {
+      put(tail);
+      return;
+    }
+    if (waiting && broke) placePrefix();
+    std::vector<Piece> grown = line().pieces;
+    grown.push_back({false, tail});
+    if (bytesOf(grown).size() > LineState::kPrefixRoom) {
+      if (waiting) placePrefix();
+      if (content() || tail.size() > LineState::kPrefixRoom) {
+        put(tail);
+        return;
+      }
+    }
+    if (waiting) dropped = 0;
+    waiting = true;
+    line().pieces.push_back({false, tail});
+  };
+
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const LineEvent& e = events[i];
+    if (e.kind == LineEvent::kText) {
+      for (std::size_t at = 0; at < e.bytes.size();) {
+        std::size_t end = at;
+        const bool blanks = isTextBlank(e.bytes[at]);
+        while (end < e.bytes.size() && isTextBlank(e.bytes[end]) == blanks) ++end;
+        if (blanks)
+          blank();
+        else
+          put(e.bytes.substr(at, end - at));
+        at = end;
+      }
+      continue;
+    }
+    const bool pre = e.kind == LineEvent::kPre;
+    std::size_t start = 0;
+    bool broke = false;
+    for (std::size_t lf = e.bytes.find('\n'); lf != std::string::npos; lf = e.bytes.find('\n', start)) {
+      const bool cr = lf > start && e.bytes[lf - 1] == '\r';
+      const std::string bytes = e.bytes.substr(start, lf - start - (cr ? 1 : 0));
+      if (!bytes.empty()) {
+        if (waiting && dropped > 0) placePrefix();  // bytes that end a block stand apart
+        put(bytes);
+      }
+      lineBreak(cr, pre);
+      broke = true;
+      start = lf + 1;
+    }
+    if (start == e.bytes.size()) continue;
+    if (pre)
+      put(e.bytes.substr(start));
+    else
+      prefixBytes(e.bytes.substr(start), broke);
+  }
+  if (waiting) {
+    dropped = 0;
+    placePrefix();
+  }
+
+  std::string out;
+  bool started = false;
+  std::size_t breaks = 0, kept = 0;
+  for (const Line& l : lines) {
+    for (bool pre : l.breaksBefore) {
+      ++breaks;
+      if (pre) kept = breaks;
+    }
+    const std::string bytes = bytesOf(l.pieces);
+    if (bytes.empty()) continue;
+    if (started) {
+      const std::size_t n = std::max(kept, std::min<std::size_t>(breaks, rules.emptyLines + 1u));
+      for (std::size_t k = 0; k < n; ++k) out += l.crlf ? "\r\n" : "\n";
+    }
+    out += bytes;
+    started = true;
+    breaks = kept = 0;
+  }
+  return out;
+}
+
 // REFERENCES: the reference after the '&' at `pos - 1`, as HTML reads it:
 // writes what it gives and moves `pos` past it.
 inline void ReferenceReference(const std::string& src, std::size_t& pos, const Tables& tables, const Rules& rules,
-                               std::string& out) {
+                               ReferenceOut& out) {
   auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   auto isHex = [&](char c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); };
   auto isAlnum = [&](char c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); };
@@ -148,15 +375,15 @@ inline void ReferenceReference(const std::string& src, std::size_t& pos, const T
     const std::size_t digits = end;
     while (end < src.size() && (hex ? isHex(src[end]) : isDigit(src[end]))) ++end;
     if (end == digits) {  // no digit: no reference, its bytes are text
-      out += '&';
-      out += src.substr(pos, end - pos);
+      out.Text('&');
+      for (std::size_t i = pos; i < end; ++i) out.Text(src[i]);
       pos = end;
       return;
     }
   } else {
     while (end < src.size() && isAlnum(src[end])) ++end;
     if (end == pos) {  // no name: the '&' is text
-      out += '&';
+      out.Text('&');
       return;
     }
   }
@@ -164,7 +391,7 @@ inline void ReferenceReference(const std::string& src, std::size_t& pos, const T
   const bool semicolon = end < src.size() && src[end] == ';';
   pos = semicolon ? end + 1 : end;
   if (ReferenceListed(tables.Symbols, name)) {
-    out += ReferenceLookup(tables.Symbols, name);
+    out.Value(ReferenceLookup(tables.Symbols, name));
   } else if (numeric && rules.numeric) {
     std::uint64_t value = 0;
     for (std::size_t i = hex ? 2 : 1; i < name.size(); ++i) {
@@ -172,42 +399,46 @@ inline void ReferenceReference(const std::string& src, std::size_t& pos, const T
       const unsigned digit = isDigit(c) ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
       value = std::min<std::uint64_t>(value * (hex ? 16 : 10) + digit, 0x110000);
     }
-    out += ReferenceCodePoint(value);
+    out.Text(ReferenceCodePoint(value));  // one character: its bytes at once
   } else {
-    out += '&' + name + (semicolon ? ";" : "");
+    out.Text('&');
+    for (char c : name) out.Text(c);
+    if (semicolon) out.Text(';');
   }
 }
 
 inline std::string ReferenceMarkup(const std::string& src, const Tables& tables) {
   const Rules rules = RulesOf(tables.RuleEntries);
-  std::string out;
+  ReferenceOut out;
+  out.lines = rules.whitespace;
   std::size_t pos = 0;
-  std::size_t preDepth = 0;  // [PRE] elements open
-  std::string preBreak;      // the outermost one's bytes
+  std::size_t& preDepth = out.preDepth;  // [PRE] elements open
+  std::string preBreak;                  // the outermost one's bytes
   auto more = [&] { return pos < src.size(); };
   auto next = [&] { return static_cast<unsigned char>(src[pos++]); };
   while (more()) {
     unsigned char c = next();
     if (preDepth > 0 && (c == 10 || c == 13)) {
-      out += preBreak;
+      out.PreBreak(preBreak);
       if (c == 13 && more() && src[pos] == 10) ++pos;
     } else if (preDepth > 0 && c == 9) {
-      out += '\t';
+      out.Text('\t');
     } else if (c == 9 || c == 10 || c == 13) {
-      out += ' ';
+      // A blank; with WHITESPACE one of the text's blanks, as it stands.
+      out.Text(rules.whitespace ? static_cast<char>(c) : ' ');
     } else if (c == 26) {
-      out += '\r';
+      out.Value("\r");  // a CR, as a table's value would write it
     } else if (c == '<') {
       if (!more()) break;
       unsigned char b = next();
       if (b == '<') {
-        out += '<';
+        out.Text('<');
         --pos;
         continue;
       }
       if (b == 13 || b == 32 || (b >= '1' && b <= '9') || b >= 129) {
-        out += '<';
-        out += static_cast<char>(b);
+        out.Text('<');
+        out.Text(static_cast<char>(b));
         continue;
       }
       if (rules.comments && src.compare(pos - 1, 3, "!--") == 0) {
@@ -241,7 +472,7 @@ inline std::string ReferenceMarkup(const std::string& src, const Tables& tables)
         if (!closed) break;
         continue;
       }
-      out += ReferenceLookup(tables.Tags, name);
+      if (ReferenceListed(tables.Tags, name)) out.Value(ReferenceLookup(tables.Tags, name));
       if (t != '>') {
         if (rules.quotes) {
           pos = ReferenceTagEnd(src, pos);
@@ -290,14 +521,15 @@ inline std::string ReferenceMarkup(const std::string& src, const Tables& tables)
         name += static_cast<char>(t);
       }
       if (ended) break;
-      out += ReferenceLookup(tables.Symbols, name);
-      if (t != ';') out += static_cast<char>(t);
+      if (ReferenceListed(tables.Symbols, name)) out.Value(ReferenceLookup(tables.Symbols, name));
+      if (t != ';') out.Text(static_cast<char>(t));
     } else {
-      out += static_cast<char>(c);
+      out.Text(static_cast<char>(c));
     }
   }
-  if (!out.empty()) out += "\r\n";
-  return out;
+  std::string text = rules.whitespace ? ReferenceLines(out.events, rules) : out.out;
+  if (!text.empty()) text += "\r\n";
+  return text;
 }
 
 }  // namespace reference

@@ -223,8 +223,6 @@ TEST_F(RulesTest, EachRuleReadsAsHtmlDoes) {
     }
     Tables tables;
     TablesFor(c, tables);
-    // The reference scan does not hold the output's lines (WHITESPACE) yet.
-    if (RulesOf(tables.RuleEntries).whitespace) continue;
     EXPECT_EQ(reference::ReferenceMarkup(c.source, tables), expected) << "the reference, [" << c.rules << "] " << c.source;
   }
 }
