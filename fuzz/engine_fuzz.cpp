@@ -5,7 +5,7 @@
 //
 // Input: byte 0 picks the read sizes (its low three bits), whether HTML's
 // rules of [RULES] are on (bit 3; then once more with the rules of the
-// output's lines, against itself), and the tables (its high four: empty
+// output's lines too), and the tables (its high four: empty
 // names, long names, [SKIP], [PRE]); the rest is the source.
 #include <cstdint>
 #include <cstdlib>
@@ -19,8 +19,7 @@
 
 namespace {
 
-// The rules of the output's lines, which the reference does not hold: the
-// engine is held to itself with them, whole blocks against the reads chosen.
+// The rules of the output's lines, switched on in a run of their own.
 bool IsLinesRule(std::string_view name) { return name == "WHITESPACE" || name == "EMPTYLINES" || name == "BULLETS"; }
 
 Tables MakeTables(unsigned variant, bool rules, bool lines = false) {
@@ -105,15 +104,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs.readAhead = true;
   if (Convert(fs, cmMarkup, tables) != text + (expected.empty() ? std::string("\r\n") : expected)) std::abort();
 
-  // With the rules of the output's lines too: the reads chosen change nothing.
+  // With the rules of the output's lines too, read in turn and after a first
+  // block of text, read ahead (its line goes on into the source's).
   if ((selector & 8) != 0) {
     const Tables withLines = MakeTables(selector >> 4, true, true);
     fs.files["in"] = source;
     fs.readAhead = false;
-    fs.readSizes = {BufferSize};
-    const std::string whole = Convert(fs, cmMarkup, withLines);
     fs.readSizes = kPatterns[selector % 8];
-    if (Convert(fs, cmMarkup, withLines) != whole) std::abort();
+    if (Convert(fs, cmMarkup, withLines) != reference::ReferenceMarkup(source, withLines)) std::abort();
+    fs.files["in"] = text + source;
+    fs.readSizes.insert(fs.readSizes.begin(), BufferSize);
+    fs.readAhead = true;
+    if (Convert(fs, cmMarkup, withLines) != reference::ReferenceMarkup(text + source, withLines)) std::abort();
   }
   return 0;
 }
