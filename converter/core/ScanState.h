@@ -18,9 +18,9 @@ struct alignas(8) LineState {
   bool endsInBlank = false;  // the last byte written on the line is a blank or a tab
   bool crlf = true;          // the breaks waiting are CR LF, else LF
   std::uint8_t prefixLength = 0;
-  std::uint16_t breaks = 0;       // line breaks waiting before the next byte, counted to a bound
-  std::uint16_t keptBreaks = 0;   // of them, up to a [PRE] element's last one: all written
-  std::uint16_t deferred = 0;     // BULLETS: line breaks waiting after the prefix
+  std::uint64_t breaks = 0;       // line breaks waiting before the next byte
+  std::uint64_t keptBreaks = 0;   // of them, up to a [PRE] element's last one: all written
+  std::uint64_t deferred = 0;     // BULLETS: line breaks waiting after the prefix
   char prefix[kPrefixRoom] = {};  // BULLETS: a value's bytes at the start of a line, held back
 
   std::string_view Prefix() const { return {prefix, prefixLength}; }

@@ -50,8 +50,6 @@ const char* EndOfPlainStretch(const char* p, const char* end) {
   return p;
 }
 
-constexpr std::uint16_t kBreakBound = 0xFFFF;
-
 }  // namespace
 
 void TextLines::PutBreaks(const LineState& s, std::size_t count) {
@@ -134,9 +132,9 @@ void TextLines::Break(LineState& s, bool crlf, bool kept) {
     s.breaks = 1;
     s.keptBreaks = kept ? 1 : 0;
   } else if (s.prefixLength > 0) {
-    s.deferred = std::min<std::uint16_t>(s.deferred + 1, kBreakBound);
+    ++s.deferred;
   } else if (s.started) {
-    s.breaks = std::min<std::uint16_t>(s.breaks + 1, kBreakBound);
+    ++s.breaks;
     if (kept) s.keptBreaks = s.breaks;
   } else {
     return;  // none at the start of the output
@@ -148,7 +146,7 @@ void TextLines::FlushPrefix(LineState& s) {
   char bytes[LineState::kPrefixRoom];
   const std::size_t n = s.prefixLength;
   std::memcpy(bytes, s.prefix, n);
-  const std::uint16_t deferred = s.deferred;
+  const std::uint64_t deferred = s.deferred;
   s.prefixLength = 0;
   s.deferred = 0;
   const bool blank = s.blank;

@@ -227,6 +227,20 @@ TEST_F(RulesTest, EachRuleReadsAsHtmlDoes) {
   }
 }
 
+// A [PRE] element's empty lines are all written, however many: past any
+// bound of what a count of them could hold.
+TEST_F(RulesTest, EveryEmptyLineOfPreIsWritten) {
+  for (const std::size_t lines : {std::size_t{65534}, std::size_t{65535}, std::size_t{65536}, std::size_t{70000}}) {
+    const RuleCase c{"WHITESPACE", "a<pre>\n" + std::string(lines, '\n') + "b", ""};
+    const std::string expected = "a" + Repeat("\r\n", static_cast<int>(lines) + 1) + "b\r\n";
+    Tables tables;
+    TablesFor(c, tables);
+    const std::string engine = Convert(c, {}), reference = reference::ReferenceMarkup(c.source, tables);
+    EXPECT_TRUE(engine == expected) << lines << " line breaks: " << engine.size() << " bytes, not " << expected.size();
+    EXPECT_TRUE(reference == expected) << lines << " line breaks: " << reference.size() << " bytes, not " << expected.size();
+  }
+}
+
 // Text alone, words and the text's blanks in any order: its words, one
 // blank between two, whatever the runs of blanks and wherever a block ends.
 TEST_F(RulesTest, TextCollapsesToItsWords) {
