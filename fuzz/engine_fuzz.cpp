@@ -33,6 +33,12 @@ Tables MakeTables(unsigned variant, bool rules, bool lines = false) {
   tables.Tags.Add({"/P", "\r\n"});
   tables.Tags.Add({"B", "*"});
   tables.Tags.Add({"B", "second"});
+  // For the output's lines: blanks a value begins or ends with, a line break
+  // of LF alone, a value longer than what a bullet may hold.
+  tables.Tags.Add({"TD", "\t"});
+  tables.Tags.Add({"DD", "\n  "});
+  tables.Tags.Add({"I", " i "});
+  tables.Tags.Add({"W", std::string(40, 'w')});
   tables.Tags.Add({"!--X--", "[x]"});
   tables.Tags.Add({"\xC0\xA8", "[cyr]"});
   tables.Symbols.Add({"AMP", "&"});

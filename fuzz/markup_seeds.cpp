@@ -4,8 +4,9 @@
 // empties FOLDER and writes one seed an example into it, named after the
 // example's line. A seed is the fuzz target's input: a byte that picks the
 // tables (with [SKIP] and [PRE] for the examples that have them, and always
-// the empty and the long names) and the read sizes (one after another from
-// example to example), then the example's input.
+// the empty and the long names), the read sizes and whether the rules of
+// [RULES] are on (one after another from example to example: every other
+// example with them), then the example's input.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,9 +30,10 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   unsigned readSizes = 0;
   for (const testing_support::MarkupExample& example : file.examples) {
-    // The selector's high four bits: 1 empty names, 2 long names, 4 [SKIP], 8 [PRE].
+    // The selector's high four bits: 1 empty names, 2 long names, 4 [SKIP], 8 [PRE];
+    // its low four: the read sizes (three bits) and the rules.
     const unsigned tables = example.tables == "skip-pre" ? 0xF : 0x3;
-    const char selector = static_cast<char>(tables << 4 | readSizes++ % 8);
+    const char selector = static_cast<char>(tables << 4 | readSizes++ % 16);
     std::ofstream out(folder / ("example-" + std::to_string(example.line)), std::ios::binary);
     out << selector << example.source;
     if (!out.flush()) {
