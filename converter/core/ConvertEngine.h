@@ -243,10 +243,10 @@ class TConvertEngine final : private BlockPreparer<BlockRoom> {
 
   // The markup scan.
   ScanState state_;
-  // The output's lines with WHITESPACE; they write through WriteRun.
+  // The output's lines with WHITESPACE; they write through WriteText.
   struct LinesOut final : TextLines::Sink {
     explicit LinesOut(TConvertEngine& e) : engine(e) {}
-    void Put(const char* p, std::size_t n) override { engine.WriteRun(p, n); }
+    void Put(const char* p, std::size_t n) override { engine.WriteText(std::string_view(p, n)); }
     TConvertEngine& engine;
   };
   LinesOut linesOut_{*this};
