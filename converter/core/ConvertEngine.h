@@ -3,6 +3,7 @@
 // parts live in files by what they do:
 //   ConvertEngine.cpp    blocks in, bytes out, the plain copy, the end
 //   MarkupScan.cpp       the markup scan: text, tags, entities, comments
+//   References.cpp       references as HTML reads them (REFERENCES, NUMERIC)
 //   SpecialElements.cpp  [SKIP] and [PRE] elements
 //   ConvertAhead.cpp     the block's map and the part converted ahead
 //   TextLines.cpp        with WHITESPACE, the output's lines between scan and writer
