@@ -42,4 +42,7 @@ std::string_view ExtensionOf(std::string_view path);
 // that are no valid UTF-8 stay as they are.
 std::string DefaultTitle(std::string_view programPath);
 
+// Appends the UTF-8 bytes of `code` (at most U+10FFFF) to `out`.
+void EncodeUtf8(char32_t code, std::string& out);
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 // parts live in files by what they do:
 //   ConvertEngine.cpp    blocks in, bytes out, the plain copy, the end
 //   MarkupScan.cpp       the markup scan: text, tags, entities, comments
+//   References.cpp       references as HTML reads them (REFERENCES, NUMERIC)
 //   SpecialElements.cpp  [SKIP] and [PRE] elements
 //   ConvertAhead.cpp     the block's map and the part converted ahead
 //   TextLines.cpp        with WHITESPACE, the output's lines between scan and writer
@@ -243,10 +244,10 @@ class TConvertEngine final : private BlockPreparer<BlockRoom> {
 
   // The markup scan.
   ScanState state_;
-  // The output's lines with WHITESPACE; they write through WriteRun.
+  // The output's lines with WHITESPACE; they write through WriteText.
   struct LinesOut final : TextLines::Sink {
     explicit LinesOut(TConvertEngine& e) : engine(e) {}
-    void Put(const char* p, std::size_t n) override { engine.WriteRun(p, n); }
+    void Put(const char* p, std::size_t n) override { engine.WriteText(std::string_view(p, n)); }
     TConvertEngine& engine;
   };
   LinesOut linesOut_{*this};

@@ -242,7 +242,7 @@ void TConvertEngine::CommonSteps() {
       // Ends where the output nears its limit, as below: converting ahead
       // then ends there, before its room is full.
       if (n > FlushLimit - 32 - OutCount) break;
-      lines_.Text(state_.lines, in + pos, static_cast<std::size_t>(n));
+      if (n > 0) lines_.Text(state_.lines, in + pos, static_cast<std::size_t>(n));
     } else {
       if (n > FlushLimit - 32 - outCount) break;
       CopyRunBlanked(in + pos, out + outCount, n);
@@ -274,7 +274,7 @@ void TConvertEngine::CommonSteps() {
       std::string_view value;
       if (tags.LookupPadded(std::string_view(key, length), hash, value)) {
         if constexpr (kLines) {
-          lines_.Value(state_.lines, value);
+          if (!value.empty()) lines_.Value(state_.lines, value);
         } else {
           // The run before left room for 32 bytes.
           if (value.size() > 16) break;

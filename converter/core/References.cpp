@@ -1,5 +1,6 @@
 // Character references as HTML reads them (REFERENCES, NUMERIC).
 #include "converter/core/ConvertEngine.h"
+#include "platform/TextRules.h"
 
 namespace {
 
@@ -124,22 +125,7 @@ void TConvertEngine::WriteAsItStands(std::size_t length, bool semicolon) {
 void TConvertEngine::WriteCodePoint(std::uint32_t value) {
   if (value == 0 || value >= kTooLarge || (value >= 0xD800 && value <= 0xDFFF)) value = 0xFFFD;
   if (value >= 0x80 && value <= 0x9F) value = kWindows1252[value - 0x80];
-  char bytes[4];
-  std::size_t n = 0;
-  if (value < 0x80) {
-    bytes[n++] = static_cast<char>(value);
-  } else if (value < 0x800) {
-    bytes[n++] = static_cast<char>(0xC0 | value >> 6);
-    bytes[n++] = static_cast<char>(0x80 | (value & 0x3F));
-  } else if (value < 0x10000) {
-    bytes[n++] = static_cast<char>(0xE0 | value >> 12);
-    bytes[n++] = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-    bytes[n++] = static_cast<char>(0x80 | (value & 0x3F));
-  } else {
-    bytes[n++] = static_cast<char>(0xF0 | value >> 18);
-    bytes[n++] = static_cast<char>(0x80 | ((value >> 12) & 0x3F));
-    bytes[n++] = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-    bytes[n++] = static_cast<char>(0x80 | (value & 0x3F));
-  }
-  PutText(bytes, n);
+  std::string bytes;  // at most four: no allocation
+  platform::EncodeUtf8(value, bytes);
+  PutText(bytes.data(), bytes.size());
 }

@@ -42,7 +42,7 @@ struct alignas(8) LineState {
 // ahead starts from a fresh ScanState. A new state therefore needs only that
 // its member's default value is its value when nothing is open; AtRest and
 // the start compare and copy the whole struct. Add it to the table of states
-// in tests/converter/core/EngineTest.cpp too, with a source that leaves
+// in tests/converter/core/EngineAheadTest.cpp too, with a source that leaves
 // it open: the test fails until every member is in that table.
 //
 // With WHITESPACE the output's lines always hold something that the bytes
