@@ -108,6 +108,9 @@ const std::vector<RuleCase>& Cases() {
       {"WHITESPACE EMPTYLINES=0", "a<br><br><br>b", "a\r\nb"},
       {"WHITESPACE EMPTYLINES=2", "a<br><br><br><br><br>b", "a\r\n\r\n\r\nb"},
       {"WHITESPACE EMPTYLINES=2", "a<br><br>b", "a\r\n\r\nb"},
+      // A line break of LF alone is written so, and so are the ones before a
+      // line when the last one read had no CR.
+      {"WHITESPACE", "a<lf>b<br>c<br><lf>d", "a\nb\r\nc\n\nd"},
       // A table's bytes stay as they are: its blanks at the start or the
       // end of a line, a tab a text blank runs into.
       {"WHITESPACE", "a<dd>", "a\r\n    "},
@@ -133,6 +136,11 @@ const std::vector<RuleCase>& Cases() {
       {"WHITESPACE BULLETS", "<li> \n <p> \n item", "  * item"},
       {"WHITESPACE BULLETS", "<li><br><br>item", "  * item"},
       {"WHITESPACE BULLETS", "<li><b>x", "  * {b}x"},
+      // The text's blank after a line break that a bullet waits past starts
+      // a line: it is not written.
+      {"WHITESPACE BULLETS", "<li><b><br> x", "  * {b}x"},
+      {"WHITESPACE BULLETS", "<li><b> <br>x", "  * {b}x"},
+      {"WHITESPACE BULLETS", "<li><b> x", "  * {b} x"},
       {"WHITESPACE BULLETS", "<li><p><b> x", "  * {b} x"},
       {"WHITESPACE BULLETS", "<b> <b>x", "{b} {b}x"},
       {"WHITESPACE BULLETS", "<tr><td>a<td>b<tr><td><p>c", "\ta\tb\r\n\tc"},
@@ -170,7 +178,7 @@ class RulesTest : public ::testing::Test {
     for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
              {"P", "\r\n"}, {"/P", "\r\n"}, {"DIV", "\r\n"}, {"/DIV", "\r\n"}, {"UL", "\r\n"},
              {"/UL", "\r\n"}, {"LI", "\r\n  * "}, {"DT", "\r\n"}, {"DD", "\r\n    "}, {"TR", "\r\n"},
-             {"TD", "\t"}, {"HR", "\r\n----\r\n"}, {"H1", "\r\n\r\n"}, {"/H1", "\r\n"},
+             {"TD", "\t"}, {"LF", "\n"}, {"HR", "\r\n----\r\n"}, {"H1", "\r\n\r\n"}, {"/H1", "\r\n"},
              {"PRE", "\r\n"}, {"/PRE", "\r\n"}, {"LONG", "\r\n" + std::string(40, 'L')}})
       base_.Tags.Add({name, value});
     base_.PreTags.Add({"PRE", "\r\n"});
