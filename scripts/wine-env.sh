@@ -42,12 +42,21 @@ wine_fonts() {
 
 wine_desktop() {
   "$WINE64" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f > /dev/null 2>&1
-  # The desktop process picks its driver when it starts.
-  "$WINESERVER" -k > /dev/null 2>&1 || true
-  "$WINESERVER" -p
-  # Start wine's services now, not under the first test: they would inherit
-  # and hold open the pipes CTest reads the test's output from.
-  "$WINE64" cmd /c exit < /dev/null > /dev/null 2>&1
+  # The desktop process picks its driver when it starts: a new server. The
+  # old one may take a moment to go, and a server started before it has gone
+  # fails; so the new one is started once the old has gone, and tried again.
+  local try
+  for try in 1 2 3; do
+    "$WINESERVER" -k > /dev/null 2>&1 || true
+    "$WINESERVER" -w > /dev/null 2>&1 || true
+    # Start wine's services now, not under the first test: they would
+    # inherit and hold open the pipes CTest reads the test's output from.
+    if "$WINESERVER" -p && "$WINE64" cmd /c exit < /dev/null > /dev/null 2>&1; then
+      return 0
+    fi
+    echo "wine's desktop did not start (try $try of 3)" >&2
+  done
+  return 1
 }
 
 wine_stop() {
