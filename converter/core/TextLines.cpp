@@ -50,7 +50,112 @@ const char* EndOfPlainStretch(const char* p, const char* end) {
   return p;
 }
 
+// Copies the stretch from `p` (not a blank) that EndOfPlainStretch would
+// end to `o`, sixteen bytes at a time (past the stretch too); returns the
+// stretch's end and moves `o` past its bytes. Reads 17 bytes past `end`.
+const char* CopyPlainStretch(const char* p, const char* end, char*& o) {
+  static constexpr scan::Bytes<3> kOthers = {9, 10, 13};
+  for (;;) {
+    const bytes16::Vec v = bytes16::Load(p);
+    bytes16::Store(o, v);
+    const unsigned spaces = bytes16::Bits(bytes16::Eq(v, 32));
+    unsigned blankAfter = bytes16::Bits(bytes16::EqAny(bytes16::Load(p + 1), kTextBlanks));
+    unsigned stops = bytes16::Bits(bytes16::EqAny(v, kOthers));
+    const std::ptrdiff_t left = end - p;
+    if (left <= 16) {
+      // The end is a stop, and a blank before it is followed by the end.
+      const unsigned within = (1u << left) - 1;
+      blankAfter |= 1u << (left - 1);
+      stops = (stops & within) | ~within;
+    }
+    stops |= spaces & blankAfter;
+    if (stops != 0) {
+      const int k = std::countr_zero(stops);
+      o += k;
+      return p + k;
+    }
+    p += 16;
+    o += 16;
+  }
+}
+
 }  // namespace
+
+char* TextLines::QuickText(LineState& s, const char* p, std::size_t n, char* o) const {
+  const char* const end = p + n;
+  if (!s.content) {
+    // The start of a line: quick when no prefix waits and its breaks are a
+    // few CR LF.
+    if (s.prefixLength > 0) return nullptr;
+    const char* const word = Find(p, end, false);
+    if (word == end) return o;  // blanks before a line's bytes write nothing
+    const std::size_t breaks = BreaksToWrite(s);
+    if (breaks > 8 || (breaks > 0 && !s.crlf)) return nullptr;
+    static constexpr char kBreaks[16] = {13, 10, 13, 10, 13, 10, 13, 10, 13, 10, 13, 10, 13, 10, 13, 10};
+    std::memcpy(o, kBreaks, 16);
+    o += 2 * breaks;
+    s.breaks = 0;
+    s.keptBreaks = 0;
+    s.started = true;
+    s.content = true;
+    s.endsInBlank = false;
+    p = word;
+  }
+  // Mid-line: runs of blanks collapse into the one blank written before
+  // the next word, unless the line ends in a blank already.
+  bool blank = s.blank;
+  bool endsInBlank = s.endsInBlank;
+  while (p < end) {
+    if (kIsTextBlank[static_cast<unsigned char>(*p)]) {
+      blank = true;
+      p = Find(p, end, false);
+      if (p == end) break;
+    }
+    if (blank && !endsInBlank) *o++ = ' ';
+    blank = false;
+    endsInBlank = false;
+    p = CopyPlainStretch(p, end, o);
+  }
+  s.blank = blank;
+  s.endsInBlank = endsInBlank;
+  return o;
+}
+
+char* TextLines::QuickValue(LineState& s, std::string_view v, char* o) const {
+  const std::size_t n = v.size();
+  if (n > 16 || n == 0) return nullptr;
+  const bytes16::Vec bytes = bytes16::Load(v.data());
+  const unsigned within = (1u << n) - 1;
+  if ((bytes16::Bits(bytes16::Eq(bytes, 10)) & within) == 0) {
+    // Bytes on the current line.
+    if (!s.content) return nullptr;
+    if (s.blank && !s.endsInBlank && !IsBlank(v[0])) *o++ = ' ';
+    s.blank = false;
+    bytes16::Store(o, bytes);
+    o += n;
+    s.endsInBlank = IsBlank(v[n - 1]);
+    return o;
+  }
+  // Nothing but CR LF: line breaks, counted as Break counts them.
+  static constexpr char kBreaks[16] = {13, 10, 13, 10, 13, 10, 13, 10, 13, 10, 13, 10, 13, 10, 13, 10};
+  const unsigned same = bytes16::Bits(bytes16::Eq(bytes, bytes16::Load(kBreaks)));
+  if (n % 2 != 0 || (same & within) != within) return nullptr;
+  const std::uint64_t k = n / 2;
+  s.blank = false;
+  if (s.content) {
+    s.content = false;
+    s.breaks = k;
+    s.keptBreaks = 0;
+  } else if (s.prefixLength > 0) {
+    s.deferred += k;
+  } else if (s.started) {
+    s.breaks += k;
+  } else {
+    return o;  // none at the start of the output
+  }
+  s.crlf = true;
+  return o;
+}
 
 void TextLines::PutBreaks(const LineState& s, std::size_t count) {
   static constexpr char kBreaks[] = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
@@ -64,12 +169,16 @@ void TextLines::PutBreaks(const LineState& s, std::size_t count) {
   }
 }
 
+std::size_t TextLines::BreaksToWrite(const LineState& s) const {
+  if (!s.started) return 0;
+  return std::max<std::size_t>(s.keptBreaks, std::min<std::size_t>(s.breaks, rules_.emptyLines + 1u));
+}
+
 void TextLines::Emit(LineState& s, const char* p, std::size_t n) {
   if (!s.content) {
     // The first bytes of a line: the breaks before them, as many as EMPTYLINES
     // allows, and the prefix that waited for them.
-    if (s.started)
-      PutBreaks(s, std::max<std::size_t>(s.keptBreaks, std::min<std::size_t>(s.breaks, rules_.emptyLines + 1u)));
+    PutBreaks(s, BreaksToWrite(s));
     s.breaks = 0;
     s.keptBreaks = 0;
     s.started = true;

@@ -46,6 +46,18 @@ class TextLines final {
   // a blank are not.
   void End(LineState& s);
 
+  // The common cases of Text and Value, written straight at `o` instead of
+  // through the sink: what they write is what Text or Value would. Each
+  // returns where its bytes end, or nullptr, before any effect, when the case
+  // is not one of them (a prefix waits, many or LF-only breaks, a long
+  // value). QuickText needs room for n + 33 bytes at `o` and may read 17
+  // bytes past the text; QuickValue room for 17 bytes and a value whose first
+  // sixteen bytes may be read. Most text goes this way: on a 100 MB page
+  // with every rule, 0.118 s to 0.097-0.100 s (bench/posix/engine_bench, scan
+  // alone, 2027-01-02).
+  char* QuickText(LineState& s, const char* p, std::size_t n, char* o) const;
+  char* QuickValue(LineState& s, std::string_view v, char* o) const;
+
  private:
   // A value's or a [PRE] element's bytes, line by line.
   void Lines(LineState& s, std::string_view v, bool pre);
@@ -58,6 +70,8 @@ class TextLines final {
   // The prefix written; the line breaks that waited after it wait after it still.
   void FlushPrefix(LineState& s);
   void PutBreaks(const LineState& s, std::size_t count);
+  // The line breaks written before the first bytes of a line.
+  std::size_t BreaksToWrite(const LineState& s) const;
 
   Sink& out_;
   const Rules& rules_;
