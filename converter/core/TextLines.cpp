@@ -18,7 +18,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The first byte from `p` on that is (`blank`) or is not one of the text's
 // blanks, or `end`.
-const char* Find(const char* p, const char* end, bool blank) {
+[[gnu::always_inline]] inline const char* Find(const char* p, const char* end, bool blank) {
   const unsigned flip = blank ? 0u : 0xFFFFu;
   for (; end - p >= 16; p += 16) {
     const unsigned hits = (bytes16::Bits(bytes16::EqAny(bytes16::Load(p), kTextBlanks)) ^ flip) & 0xFFFFu;
@@ -53,7 +53,7 @@ const char* EndOfPlainStretch(const char* p, const char* end) {
 // Copies the stretch from `p` (not a blank) that EndOfPlainStretch would
 // end to `o`, sixteen bytes at a time (past the stretch too); returns the
 // stretch's end and moves `o` past its bytes. Reads 17 bytes past `end`.
-const char* CopyPlainStretch(const char* p, const char* end, char*& o) {
+[[gnu::always_inline]] inline const char* CopyPlainStretch(const char* p, const char* end, char*& o) {
   static constexpr scan::Bytes<3> kOthers = {9, 10, 13};
   for (;;) {
     const bytes16::Vec v = bytes16::Load(p);
