@@ -241,14 +241,14 @@ void TConvertEngine::CommonSteps() {
       // Room for the run, a line's breaks and a value, with what their
       // stores touch past them. Ends where the output nears its limit, as
       // below: converting ahead then ends there, before its room is full.
-      if (n > FlushLimit - 64 - outCount) break;
+      if (n > FlushLimit - 128 - outCount) break;
       if (n > 0) {
         char* o = lines_.QuickText(state_.lines, in + pos, static_cast<std::size_t>(n), out + outCount);
         if (o == nullptr) {
           OutCount = outCount;
           lines_.Text(state_.lines, in + pos, static_cast<std::size_t>(n));
           outCount = OutCount;
-          if (outCount > FlushLimit - 64) {
+          if (outCount > FlushLimit - 128) {
             pos = stop;
             break;
           }

@@ -83,12 +83,17 @@ const char* EndOfPlainStretch(const char* p, const char* end) {
 
 char* TextLines::QuickText(LineState& s, const char* p, std::size_t n, char* o) const {
   const char* const end = p + n;
+  bool blank = s.blank;
   if (!s.content) {
-    // The start of a line: quick when no prefix waits and its breaks are a
-    // few CR LF.
-    if (s.prefixLength > 0) return nullptr;
+    // The start of a line: quick when its breaks are a few CR LF. A blank
+    // before its words counts after a prefix that waits with no line break
+    // after it (Text).
     const char* const word = Find(p, end, false);
-    if (word == end) return o;  // blanks before a line's bytes write nothing
+    const bool blankAfterPrefix = word > p && s.prefixLength > 0 && s.deferred == 0;
+    if (word == end) {
+      if (blankAfterPrefix) s.blank = true;
+      return o;
+    }
     const std::size_t breaks = BreaksToWrite(s);
     if (breaks > 8 || (breaks > 0 && !s.crlf)) return nullptr;
     static constexpr char kBreaks[16] = {13, 10, 13, 10, 13, 10, 13, 10, 13, 10, 13, 10, 13, 10, 13, 10};
@@ -99,11 +104,18 @@ char* TextLines::QuickText(LineState& s, const char* p, std::size_t n, char* o) 
     s.started = true;
     s.content = true;
     s.endsInBlank = false;
+    if (s.prefixLength > 0) {
+      std::memcpy(o, s.prefix, LineState::kPrefixRoom);
+      o += s.prefixLength;
+      s.endsInBlank = IsBlank(s.prefix[s.prefixLength - 1]);
+      s.prefixLength = 0;
+      s.deferred = 0;
+      blank = blank || blankAfterPrefix;
+    }
     p = word;
   }
   // Mid-line: runs of blanks collapse into the one blank written before
   // the next word, unless the line ends in a blank already.
-  bool blank = s.blank;
   bool endsInBlank = s.endsInBlank;
   while (p < end) {
     if (kIsTextBlank[static_cast<unsigned char>(*p)]) {
@@ -126,34 +138,50 @@ char* TextLines::QuickValue(LineState& s, std::string_view v, char* o) const {
   if (n > 16 || n == 0) return nullptr;
   const bytes16::Vec bytes = bytes16::Load(v.data());
   const unsigned within = (1u << n) - 1;
-  if ((bytes16::Bits(bytes16::Eq(bytes, 10)) & within) == 0) {
-    // Bytes on the current line.
-    if (!s.content) return nullptr;
-    if (s.blank && !s.endsInBlank && !IsBlank(v[0])) *o++ = ' ';
-    s.blank = false;
-    bytes16::Store(o, bytes);
-    o += n;
-    s.endsInBlank = IsBlank(v[n - 1]);
-    return o;
-  }
-  // Nothing but CR LF: line breaks, counted as Break counts them.
+  // The value's leading CR LF, and the bytes after them, which hold no LF.
   static constexpr char kBreaks[16] = {13, 10, 13, 10, 13, 10, 13, 10, 13, 10, 13, 10, 13, 10, 13, 10};
-  const unsigned same = bytes16::Bits(bytes16::Eq(bytes, bytes16::Load(kBreaks)));
-  if (n % 2 != 0 || (same & within) != within) return nullptr;
-  const std::uint64_t k = n / 2;
-  s.blank = false;
-  if (s.content) {
-    s.content = false;
-    s.breaks = k;
-    s.keptBreaks = 0;
-  } else if (s.prefixLength > 0) {
-    s.deferred += k;
-  } else if (s.started) {
-    s.breaks += k;
-  } else {
-    return o;  // none at the start of the output
+  const unsigned same = bytes16::Bits(bytes16::Eq(bytes, bytes16::Load(kBreaks))) & within;
+  const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(std::countr_one(same)), n) / 2;
+  const unsigned tailWithin = within & ~((1u << (2 * k)) - 1);
+  if ((bytes16::Bits(bytes16::Eq(bytes, 10)) & tailWithin) != 0) return nullptr;
+  const std::size_t tail = n - 2 * k;
+  if (k == 0) {
+    // Bytes on the current line, or a bullet's at the start of one.
+    if (s.content) {
+      if (s.blank && !s.endsInBlank && !IsBlank(v[0])) *o++ = ' ';
+      s.blank = false;
+      bytes16::Store(o, bytes);
+      o += n;
+      s.endsInBlank = IsBlank(v[n - 1]);
+      return o;
+    }
+    if (!rules_.bullets || s.prefixLength > 0) return nullptr;
+  } else if (tail > 0 && (!rules_.bullets || s.prefixLength > 0)) {
+    return nullptr;
   }
-  s.crlf = true;
+  if (k > 0) {
+    // Line breaks, counted as Break counts them.
+    s.blank = false;
+    if (s.content) {
+      s.content = false;
+      s.breaks = k;
+      s.keptBreaks = 0;
+      s.crlf = true;
+    } else if (s.prefixLength > 0) {
+      s.deferred += k;
+      s.crlf = true;
+    } else if (s.started) {
+      s.breaks += k;
+      s.crlf = true;
+    }  // else none at the start of the output
+  }
+  if (tail > 0) {
+    // With BULLETS, a line's first bytes wait for its words (Tail).
+    std::memcpy(s.prefix, v.data() + 2 * k, tail);
+    s.prefixLength = static_cast<std::uint8_t>(tail);
+    s.blank = false;
+    s.deferred = 0;
+  }
   return o;
 }
 

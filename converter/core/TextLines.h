@@ -49,12 +49,12 @@ class TextLines final {
   // The common cases of Text and Value, written straight at `o` instead of
   // through the sink: what they write is what Text or Value would. Each
   // returns where its bytes end, or nullptr, before any effect, when the case
-  // is not one of them (a prefix waits, many or LF-only breaks, a long
-  // value). QuickText needs room for n + 33 bytes at `o` and may read 17
-  // bytes past the text; QuickValue room for 17 bytes and a value whose first
-  // sixteen bytes may be read. Most text goes this way: on a 100 MB page
-  // with every rule, 0.118 s to 0.097-0.100 s (bench/posix/engine_bench, scan
-  // alone, 2027-01-02).
+  // is not one of them (a prefix that cannot take the value, many or LF-only
+  // breaks, a long value). QuickText needs room for n + 68 bytes at `o` and
+  // may read 17 bytes past the text; QuickValue room for 17 bytes and a value
+  // whose first sixteen bytes may be read. Most text and values go this way:
+  // on a 100 MB page with every rule, 0.118 s to 0.092-0.094 s
+  // (bench/posix/engine_bench, scan alone, 2027-01-02).
   char* QuickText(LineState& s, const char* p, std::size_t n, char* o) const;
   char* QuickValue(LineState& s, std::string_view v, char* o) const;
 
