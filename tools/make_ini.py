@@ -112,7 +112,8 @@ RULES_COMMENT = [
     ";   EMPTYLINES  with WHITESPACE, at most this many empty lines in a row; none",
     ";               at the start of the output or before its end",
     ";   BULLETS     with WHITESPACE, a list item's bullet and a definition's indent",
-    ";               stay on the line of the item's first words",
+    ";               stay on the line of the item's first words; an item with no",
+    ";               words writes none",
 ]
 
 # Elements whose line breaks are kept: each one writes these bytes.

@@ -109,6 +109,7 @@ char* TextLines::QuickText(LineState& s, const char* p, std::size_t n, char* o) 
       o += s.prefixLength;
       s.endsInBlank = IsBlank(s.prefix[s.prefixLength - 1]);
       s.prefixLength = 0;
+      s.joined = false;
       s.deferred = 0;
       blank = blank || blankAfterPrefix;
     }
@@ -179,6 +180,7 @@ char* TextLines::QuickValue(LineState& s, std::string_view v, char* o) const {
     // With BULLETS, a line's first bytes wait for its words (Tail).
     std::memcpy(s.prefix, v.data() + 2 * k, tail);
     s.prefixLength = static_cast<std::uint8_t>(tail);
+    s.joined = false;
     s.blank = false;
     s.deferred = 0;
   }
@@ -216,6 +218,7 @@ void TextLines::Emit(LineState& s, const char* p, std::size_t n) {
       out_.Put(s.prefix, s.prefixLength);
       s.endsInBlank = IsBlank(s.prefix[s.prefixLength - 1]);
       s.prefixLength = 0;
+      s.joined = false;
       s.deferred = 0;
     }
   }
@@ -285,6 +288,7 @@ void TextLines::FlushPrefix(LineState& s) {
   std::memcpy(bytes, s.prefix, n);
   const std::uint64_t deferred = s.deferred;
   s.prefixLength = 0;
+  s.joined = false;
   s.deferred = 0;
   const bool blank = s.blank;
   s.blank = false;
@@ -330,9 +334,15 @@ void TextLines::Tail(LineState& s, std::string_view tail, bool broke) {
     Emit(s, tail.data(), tail.size());
     return;
   }
-  // A prefix that waits and a line break after it: the item had nothing
-  // before this value, a nested list say; it keeps its own line.
-  if (s.prefixLength > 0 && broke) FlushPrefix(s);
+  // A prefix that waits and a line break before this value: the item had no
+  // words (the next item begins, or a nested list). A bullet alone goes; one
+  // that other bytes joined (a reference's, say) keeps a line of its own.
+  if (s.prefixLength > 0 && broke) {
+    if (s.joined)
+      FlushPrefix(s);
+    else
+      DropPrefix(s);
+  }
   const bool gap = s.blank && s.prefixLength > 0 && !IsBlank(s.prefix[s.prefixLength - 1]) && !IsBlank(tail[0]);
   if (s.prefixLength + std::size_t{gap} + tail.size() > LineState::kPrefixRoom) {
     // Past what is held back: the bytes go out as any bytes of the line.
@@ -344,6 +354,7 @@ void TextLines::Tail(LineState& s, std::string_view tail, bool broke) {
   }
   // Bytes that join a prefix join it past the line breaks after it, as the
   // item's words would.
+  s.joined = s.prefixLength > 0;
   if (gap) s.prefix[s.prefixLength++] = ' ';
   s.blank = false;
   s.deferred = 0;
@@ -351,11 +362,19 @@ void TextLines::Tail(LineState& s, std::string_view tail, bool broke) {
   s.prefixLength = static_cast<std::uint8_t>(s.prefixLength + tail.size());
 }
 
+void TextLines::DropPrefix(LineState& s) {
+  s.prefixLength = 0;
+  s.joined = false;
+  s.deferred = 0;
+  s.blank = false;
+}
+
 void TextLines::End(LineState& s) {
-  if (s.prefixLength > 0) {
+  if (s.joined) {
     s.deferred = 0;
     FlushPrefix(s);
   }
+  DropPrefix(s);
   s.breaks = 0;
   s.keptBreaks = 0;
   s.blank = false;

@@ -42,8 +42,8 @@ class TextLines final {
   // Bytes of a [PRE] element, its line breaks among them: all as they are,
   // the empty lines too, but for those at the start and the end of the output.
   void Pre(LineState& s, const char* p, std::size_t n);
-  // The end of the output: a prefix that waits is written, line breaks and
-  // a blank are not.
+  // The end of the output: a prefix that waits, line breaks and a blank
+  // are not written.
   void End(LineState& s);
 
   // The common cases of Text and Value, written straight at `o` instead of
@@ -69,6 +69,9 @@ class TextLines final {
   void Tail(LineState& s, std::string_view tail, bool broke);
   // The prefix written; the line breaks that waited after it wait after it still.
   void FlushPrefix(LineState& s);
+  // The prefix of an item with no words, and the line breaks after it, gone
+  // (a bullet alone; one that other bytes joined is written, FlushPrefix).
+  static void DropPrefix(LineState& s);
   void PutBreaks(const LineState& s, std::size_t count);
   // The line breaks written before the first bytes of a line.
   std::size_t BreaksToWrite(const LineState& s) const;
