@@ -126,9 +126,13 @@ std::unique_ptr<TextDecoder> OpenTextDecoder(std::string_view encoding) {
   for (const CodePage& cp : kCodePages) {
     if (cp.encoding != encoding) continue;
     if (cp.page == 1200 || cp.page == 1201) return std::make_unique<Utf16Decoder>(cp.page == 1201);
+    UINT page = cp.page;
+    // gbk without gb18030's code page (wine has none): the GBK code page,
+    // which lacks only gb18030's four-byte characters.
+    if (encoding == "gbk" && !IsValidCodePage(page)) page = 936;
     CPINFO info{};
-    if (!IsValidCodePage(cp.page) || !GetCPInfo(cp.page, &info)) return nullptr;
-    return std::make_unique<CodePageDecoder>(cp.page, info);
+    if (!IsValidCodePage(page) || !GetCPInfo(page, &info)) return nullptr;
+    return std::make_unique<CodePageDecoder>(page, info);
   }
   return nullptr;
 }

@@ -150,7 +150,7 @@ const std::vector<CharsetCase>& Cases() {
       {"cut, invalid UTF-8", PastTheHead("", "<p>\xE6\x97" "a\xF0\x9F\x98"), "\r\n" + kFFFD + "a" + kFFFD},
       {"cut, Shift_JIS", PastTheHead(Meta("shift_jis"), "<p>\x93\xFA\x96\x7B\x8C\xEA" "a\x93\xFA"),
        "\r\n\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E" "a\xE6\x97\xA5"},
-      {"cut, GB18030", PastTheHead(Meta("gb18030"), "<p>\xD6\xD0\x81\x30\x84\x36\x94\x39\xFC\x36"),
+      {"cut, GB18030, two and four bytes", PastTheHead(Meta("gb18030"), "<p>\xD6\xD0\x81\x30\x84\x36\x94\x39\xFC\x36"),
        "\r\n\xE4\xB8\xAD\xC2\xA5\xF0\x9F\x98\x80"},
       {"cut, EUC-JP", PastTheHead(Meta("euc-jp"), "<p>\xC6\xFC\xCB\xDC" "a\xC6\xFC"),
        "\r\n\xE6\x97\xA5\xE6\x9C\xAC" "a\xE6\x97\xA5"},
@@ -211,8 +211,15 @@ class CharsetTest : public ::testing::Test {
 };
 
 TEST_F(CharsetTest, EachPageReadsInItsCharacterSet) {
+  // Wine has no code page for gb18030 (real Windows has, 54936): there its
+  // pages give the message of a set the system cannot convert.
+  const bool gb18030 = platform::OpenTextDecoder("gb18030") != nullptr;
+#ifndef _WIN32
+  EXPECT_TRUE(gb18030);
+#endif
   for (const CharsetCase& c : Cases()) {
-    const std::string expected = c.text == kFailure ? kFailure : c.text.empty() ? "" : c.text + "\r\n";
+    std::string expected = c.text == kFailure ? kFailure : c.text.empty() ? "" : c.text + "\r\n";
+    if (!gb18030 && std::string(c.name).find("GB18030,") != std::string::npos) expected = kFailure;
     // The long pages are read a byte at a time too, but not in every pattern.
     const bool longPage = c.source.size() > DecodedSource::kHeadBytes;
     for (const std::vector<std::size_t>& reads :
