@@ -236,8 +236,10 @@ class EntryReader {
         // Its value is a text, kept as it stands (trimmed): a label of a
         // character set, which must name one.
         char* value = equals != nullptr ? equals + 1 : end;
-        while (value < end && IsBlank(*value)) ++value;
-        const std::string_view text(value, static_cast<std::size_t>(end - value));
+        char* valueEnd = end;  // before a comment, blanks too
+        while (value < valueEnd && IsBlank(*value)) ++value;
+        while (valueEnd > value && IsBlank(valueEnd[-1])) --valueEnd;
+        const std::string_view text(value, static_cast<std::size_t>(valueEnd - value));
         if (charset::EncodingOfLabel(text).empty()) throw ENotValid("Invalid format of INI file");
         INIArrayFiller::Append(*current_, name, text);
         return;
