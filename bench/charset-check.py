@@ -60,7 +60,8 @@ SETS = [  # (iconv's name, the label declared, the sample, a byte-order mark)
     ("UTF-16LE", "utf-16", "central", b""),
     ("UTF-16BE", "utf-16be", "simplified", b""),
 ]
-SOURCES = ["git-doc__MyFirstContribution.html", "git-doc__ReviewingGuidelines.html"]
+SOURCES = ["git-doc__MyFirstContribution.html", "git-doc__ReviewingGuidelines.html", "postgresql-doc-15__html_acronyms.html",
+           "python3.11-doc__html_about.html"]
 
 
 class Text(html.parser.HTMLParser):
