@@ -5,7 +5,8 @@
 //
 // Input: byte 0 picks the read sizes (its low three bits), whether HTML's
 // rules of [RULES] are on (bit 3; then once more with the rules of the
-// output's lines too), and the tables (its high four: empty
+// output's lines too, and once more with CHARSET as well, the source read in
+// its character set), and the tables (its high four: empty
 // names, long names, [SKIP], [PRE]); the rest is the source.
 #include <cstdint>
 #include <cstdlib>
@@ -21,11 +22,16 @@ namespace {
 
 // The rules of the output's lines, switched on in a run of their own.
 bool IsLinesRule(std::string_view name) { return name == "WHITESPACE" || name == "EMPTYLINES" || name == "BULLETS"; }
+// CHARSET, in a run of its own (FALLBACK stays the system's).
+bool IsCharsetRule(std::string_view name) { return name == "CHARSET" || name == "FALLBACK"; }
 
-Tables MakeTables(unsigned variant, bool rules, bool lines = false) {
+Tables MakeTables(unsigned variant, bool rules, bool lines = false, bool charset = false) {
   Tables tables;
-  for (const RuleName& rule : kRuleNames)
-    if (IsLinesRule(rule.name) ? lines : rules) tables.RuleEntries.Add(std::string(rule.name), "\x01");
+  for (const RuleName& rule : kRuleNames) {
+    if (rule.name == "FALLBACK") continue;
+    if (IsCharsetRule(rule.name) ? charset : IsLinesRule(rule.name) ? lines : rules)
+      tables.RuleEntries.Add(std::string(rule.name), "\x01");
+  }
   tables.Tags.Add({"LI", "\r\n  * "});
   tables.Tags.Add({"HR", "\r\n--\r\n"});
   tables.Tags.Add({"BR", "\r\n"});
@@ -77,6 +83,22 @@ std::string Convert(fuzzing::MemoryFileSystem& fs, TConvertMode mode, const Tabl
   return fs.files["out"];
 }
 
+// The engine's output or its failure, and the reference's.
+std::string ConvertOrFailure(fuzzing::MemoryFileSystem& fs, const Tables& tables) {
+  try {
+    return Convert(fs, cmMarkup, tables);
+  } catch (const ENotValid& e) {
+    return std::string("failure: ") + e.what();
+  }
+}
+std::string ReferenceOrFailure(const std::string& source, const Tables& tables) {
+  try {
+    return reference::ReferenceMarkup(source, tables);
+  } catch (const ENotValid& e) {
+    return std::string("failure: ") + e.what();
+  }
+}
+
 std::string ReferencePlain(const std::string& src) {
   std::string out;
   for (char c : src) out += c == 9 ? ' ' : (c == 10 || c == 26) ? '\r' : c;
@@ -122,6 +144,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs.readSizes.insert(fs.readSizes.begin(), BufferSize);
     fs.readAhead = true;
     if (Convert(fs, cmMarkup, withLines) != reference::ReferenceMarkup(text + source, withLines)) std::abort();
+
+    // With CHARSET: a character cut anywhere by the reads converts whole.
+    // After the first block of text the page is UTF-8, read ahead.
+    const Tables withCharset = MakeTables(selector >> 4, true, true, true);
+    fs.files["in"] = source;
+    fs.readAhead = false;
+    fs.readSizes = kPatterns[selector % 8];
+    if (ConvertOrFailure(fs, withCharset) != ReferenceOrFailure(source, withCharset)) std::abort();
+    fs.files["in"] = text + source;
+    fs.readSizes.insert(fs.readSizes.begin(), BufferSize);
+    fs.readAhead = true;
+    if (ConvertOrFailure(fs, withCharset) != ReferenceOrFailure(text + source, withCharset)) std::abort();
   }
   return 0;
 }

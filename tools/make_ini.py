@@ -20,7 +20,8 @@ What goes in:
   [RULES]    HTML's own reading where the plain scanner differs: comments,
              quoted attribute values, references written as they stand
              when not listed, any numeric reference as UTF-8, white space
-             collapsed, one empty line at most, bullets on their item's line.
+             collapsed, one empty line at most, bullets on their item's line,
+             the page read in its own character set and written as UTF-8.
 
 The program reads this file at every start, so its size is part of the cost
 of converting one page.
@@ -91,7 +92,7 @@ TAGS = [
 SKIP = ["SCRIPT", "STYLE"]
 
 RULES = [("COMMENTS", 1), ("QUOTES", 1), ("REFERENCES", 1), ("NUMERIC", 1), ("WHITESPACE", 1), ("EMPTYLINES", 1),
-         ("BULLETS", 1)]
+         ("BULLETS", 1), ("CHARSET", 1)]
 RULES_COMMENT = [
     "; HTML's own reading where the plain scanner differs. NAME = 1 switches a",
     "; rule on; without the line (or with 0) the scan is the plain one.",
@@ -114,6 +115,16 @@ RULES_COMMENT = [
     ";   BULLETS     with WHITESPACE, a list item's bullet and a definition's indent",
     ";               stay on the line of the item's first words; an item with no",
     ";               words writes none",
+    ";   CHARSET     the page is read in the character set it declares (a byte-order",
+    ";               mark, <meta charset>, <meta http-equiv=Content-Type content=",
+    ";               \"...; charset=...\">, <?xml ... encoding=...?>) and written as",
+    ";               UTF-8; bytes not valid in it give U+FFFD; the bytes written",
+    ";               here are kept as they are. A page that declares none is UTF-8",
+    ";               when its first 124 KiB are, otherwise in FALLBACK's set",
+    ";   FALLBACK    with CHARSET, that set, named by a label of the Encoding",
+    ";               standard as text (FALLBACK = windows-1250); without the line,",
+    ";               the ANSI code page of the user's locale on Windows,",
+    ";               windows-1252 elsewhere",
 ]
 
 # Elements whose line breaks are kept: each one writes these bytes.

@@ -7,6 +7,8 @@
 //   SpecialElements.cpp  [SKIP] and [PRE] elements
 //   ConvertAhead.cpp     the block's map and the part converted ahead
 //   TextLines.cpp        with WHITESPACE, the output's lines between scan and writer
+// and, before all of them, with CHARSET, the source read in its character
+// set and handed on as UTF-8 (DecodedSource.cpp, Charset.cpp, Utf8Text.cpp).
 #pragma once
 
 #include <algorithm>

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/core/Charset.h"
 #include "converter/core/EntryLine.h"
 #include "converter/core/Rules.h"
 #include "platform/TextRules.h"
@@ -228,8 +229,21 @@ class EntryReader {
     // A rule the scan does not know is as wrong as an entry before any header.
     if (current_ == &tables_->RuleEntries) {
       char* equals = nullptr;
-      if (!IsRuleName(UpperText(std::string_view(begin, static_cast<std::size_t>(NameEnd(begin, end, equals) - begin)))))
-        throw ENotValid("Invalid format of INI file");
+      char* nameEnd = NameEnd(begin, end, equals);
+      const std::string name = UpperText(std::string_view(begin, static_cast<std::size_t>(nameEnd - begin)));
+      if (!IsRuleName(name)) throw ENotValid("Invalid format of INI file");
+      if (IsTextRule(name)) {
+        // Its value is a text, kept as it stands (trimmed): a label of a
+        // character set, which must name one.
+        char* value = equals != nullptr ? equals + 1 : end;
+        char* valueEnd = end;  // before a comment, blanks too
+        while (value < valueEnd && IsBlank(*value)) ++value;
+        while (valueEnd > value && IsBlank(valueEnd[-1])) --valueEnd;
+        const std::string_view text(value, static_cast<std::size_t>(valueEnd - value));
+        if (charset::EncodingOfLabel(text).empty()) throw ENotValid("Invalid format of INI file");
+        INIArrayFiller::Append(*current_, name, text);
+        return;
+      }
     }
     if (current_ == setAsideTable_) ReadSetAside();
     ReadEntry(*current_, begin, end);

@@ -5,7 +5,8 @@
 // "[SKIP]" (elements whose content is dropped), "[PRE]" (elements whose
 // line breaks are kept) and "[RULES]" (which of HTML's own rules the scan
 // follows, Rules.h); each entry line is
-// NAME = byte, byte, ... (decimal, or hexadecimal after "$", "X" or "0X"), with
+// NAME = byte, byte, ... (decimal, or hexadecimal after "$", "X" or "0X"; in
+// "[RULES]" the value of FALLBACK is a text, a character set's label), with
 // ";" starting a comment. Lines end at CR (CR LF counts once); a LF alone is an
 // ordinary byte; byte 26 ends the file.
 #pragma once
@@ -44,8 +45,9 @@ inline constexpr std::size_t LoaderBlockSize = 126976;
 //   ".INI file does not exists!"   no such file (a folder does not count)
 //   "Can't open .INI file!"        the file cannot be opened for reading
 //   "Can't read .INI file!"        reading fails
-//   "Invalid format of INI file"   an entry line before the first header, or a
-//                                  "[RULES]" entry that names no rule
+//   "Invalid format of INI file"   an entry line before the first header, a
+//                                  "[RULES]" entry that names no rule, or a
+//                                  FALLBACK entry that names no character set
 //   "Can't close .INI file!"       closing fails after everything else worked
 // The first failure stops the reading; entries added before it stay, indexed.
 void LoadINIFile(const std::string& path, Tables& tables, platform::FileSystem& fs);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "converter/core/INIFile.h"
@@ -39,18 +40,30 @@ struct Rules {
   // item; a nested list still starts its own line. An item with no words
   // before the next one, a nested list or the end writes no bullet.
   bool bullets = false;
+  // CHARSET: the source is read in its own character set (the one it
+  // declares, found as HTML's prescan finds it: Charset.h) and handed to the
+  // scan as UTF-8, bytes not valid in it as U+FFFD; the tables' bytes are
+  // written as they are.
+  bool charset = false;
+  // FALLBACK: with CHARSET, the character set of a page that declares none
+  // and is not UTF-8, a label of the Encoding standard ("windows-1250"), the
+  // entry's text as it stands; without the entry, the system's
+  // (platform::SystemFallbackEncoding).
+  std::string fallback;
 
   bool operator==(const Rules&) const = default;
 };
 
 // The rules' names, as [RULES] spells them (upper case), and where each is
-// kept: a rule switched on or off, or a number.
+// kept: a rule switched on or off, a number, or a text (an entry whose
+// value the loader keeps as it stands: IsTextRule).
 struct RuleName {
   std::string_view name;
   bool Rules::*rule = nullptr;
   unsigned char Rules::*number = nullptr;
+  std::string Rules::*text = nullptr;
 };
-inline constexpr std::array<RuleName, 7> kRuleNames = {{
+inline constexpr std::array<RuleName, 9> kRuleNames = {{
     {"COMMENTS", &Rules::comments},
     {"QUOTES", &Rules::quotes},
     {"REFERENCES", &Rules::references},
@@ -58,6 +71,8 @@ inline constexpr std::array<RuleName, 7> kRuleNames = {{
     {"WHITESPACE", &Rules::whitespace},
     {"EMPTYLINES", nullptr, &Rules::emptyLines},
     {"BULLETS", &Rules::bullets},
+    {"CHARSET", &Rules::charset},
+    {"FALLBACK", nullptr, nullptr, &Rules::fallback},
 }};
 
 // Whether `name` (upper-cased) is a rule's name.
@@ -67,9 +82,17 @@ inline bool IsRuleName(std::string_view name) {
   return false;
 }
 
+// Whether `name` (upper-cased) is a rule whose value is a text.
+inline bool IsTextRule(std::string_view name) {
+  for (const RuleName& r : kRuleNames)
+    if (r.name == name) return r.text != nullptr;
+  return false;
+}
+
 // The rules that the entries of [RULES] switch on: a rule is on when its
 // first entry's first byte is not 0; a number is its first entry's first
-// byte (an entry without bytes leaves its default).
+// byte (an entry without bytes leaves its default); a text is its first
+// entry's value.
 inline Rules RulesOf(const INIArray& table) {
   Rules rules;
   for (const RuleName& r : kRuleNames) {
@@ -77,6 +100,7 @@ inline Rules RulesOf(const INIArray& table) {
     const bool given = value && !value->empty();
     if (r.rule != nullptr) rules.*r.rule = given && (*value)[0] != '\0';
     if (r.number != nullptr && given) rules.*r.number = static_cast<unsigned char>((*value)[0]);
+    if (r.text != nullptr && value) rules.*r.text = std::string(*value);
   }
   return rules;
 }

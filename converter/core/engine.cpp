@@ -5,7 +5,10 @@
 #include <memory>
 #include <optional>
 
+#include "converter/core/Charset.h"
 #include "converter/core/ConvertEngine.h"
+#include "converter/core/DecodedSource.h"
+#include "converter/core/Rules.h"
 #include "converter/core/UpperCase.h"
 #include "platform/TextRules.h"
 
@@ -41,6 +44,12 @@ std::string ConvertFile(const std::string& Source, const std::string& Dest, TCon
     if (!src) throw ENotValid("Can't open source file!");
     dst = fs.Create(Dest);
     if (!dst) throw ENotValid("Can't create destination file!");
+    const Rules rules = RulesOf(tables.RuleEntries);
+    if (rules.charset) {
+      const std::string fallback = rules.fallback.empty() ? platform::SystemFallbackEncoding()
+                                                          : std::string(charset::EncodingOfLabel(rules.fallback));
+      src = std::make_shared<DecodedSource>(std::move(src), fallback);
+    }
 
     TConvertEngine engine(tables, src, *dst, &sourceHandedOver);
     engine.ReadFirstBlock();

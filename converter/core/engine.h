@@ -46,7 +46,8 @@ inline constexpr std::uint64_t ReadAheadFrom = 24 * static_cast<std::uint64_t>(B
 //   "Not specified source file!", "Can't open source file!",
 //   "Can't create destination file!", "Can't read source file!",
 //   "Can't write destination file!", "Can't close source file!",
-//   "Can't close destination file!".
+//   "Can't close destination file!"; with CHARSET, before any byte is
+//   written, "Can't convert source file's character set!" (DecodedSource.h).
 // Errors of other kinds (out of memory) pass unchanged, after both files are
 // closed and the created destination is deleted.
 // The names are looked up in `tables`, which the call only reads.

@@ -1,5 +1,6 @@
 #include "converter/forms/windowrules.h"
 
+#include "converter/core/Rules.h"
 #include "converter/core/entry.h"
 
 #include <utility>
@@ -27,6 +28,13 @@ std::vector<std::string> TagsListing(const Tables& tables) {
     if (table->Count() == 0) continue;
     lines.push_back(header);
     for (std::string& line : ConfigListing(*table)) lines.push_back(std::move(line));
+    if (table != &tables.RuleEntries) continue;
+    // A rule whose value is a text (FALLBACK's label) shows the text.
+    std::size_t at = lines.size() - table->Count();
+    for (const INIArray::Entry item : *table) {
+      if (IsTextRule(item.Name)) lines[at] = std::string(item.Name) + " = " + std::string(item.Value);
+      ++at;
+    }
   }
   return lines;
 }

@@ -21,7 +21,7 @@ inline constexpr char OrvelloTitle[] = "Orvello converter";
 std::vector<std::string> ConfigListing(const INIArray& table);
 // What "Show Tags" lists: Tags, then the optional sections that have entries,
 // each as its header line ("[SKIP]", "[PRE]", "[RULES]") followed by its
-// ConfigListing.
+// ConfigListing; a rule whose value is a text (FALLBACK) shows the text.
 std::vector<std::string> TagsListing(const Tables& tables);
 
 // --- The About box --------------------------------------------------------------

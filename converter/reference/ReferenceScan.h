@@ -17,6 +17,7 @@
 #include "converter/core/INIFile.h"
 #include "converter/core/Rules.h"
 #include "converter/core/ScanState.h"
+#include "converter/reference/ReferenceCharset.h"
 
 namespace reference {
 
@@ -423,8 +424,11 @@ inline void ReferenceReference(const std::string& src, std::size_t& pos, const T
   }
 }
 
-inline std::string ReferenceMarkup(const std::string& src, const Tables& tables) {
+// With CHARSET the source is decoded first (ReferenceCharset.h), and may
+// raise ENotValid as the engine does.
+inline std::string ReferenceMarkup(const std::string& source, const Tables& tables) {
   const Rules rules = RulesOf(tables.RuleEntries);
+  const std::string src = rules.charset ? ReferenceDecode(source, rules) : source;
   ReferenceOut out;
   out.lines = rules.whitespace;
   std::size_t pos = 0;

@@ -168,6 +168,11 @@ TEST_F(LoadINIFileTest, RulesSection) {
       {"an unknown rule", "[RULES]\r\nCOMMENTS=1\r\nCOMMENT=1\r\nQUOTES=1\r\n", "COMMENTS=1|",
        "Invalid format of INI file"},
       {"a header with a comment is no rule", "[RULES]\r\n[RULES] ; c\r\n", "", "Invalid format of INI file"},
+      {"FALLBACK's value is text", "[RULES]\r\nCHARSET=1\r\nfallback =  Windows-1250 ; cz\r\n",
+       "CHARSET=1|FALLBACK=87,105,110,100,111,119,115,45,49,50,53,48|", ""},
+      {"FALLBACK that names no character set", "[RULES]\r\nFALLBACK = latin-2\r\nCHARSET=1\r\n", "",
+       "Invalid format of INI file"},
+      {"FALLBACK without a value", "[RULES]\r\nFALLBACK\r\n", "", "Invalid format of INI file"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -180,6 +185,11 @@ TEST_F(LoadINIFileTest, RulesSection) {
   EXPECT_TRUE(rules.comments);
   EXPECT_FALSE(rules.numeric);
   EXPECT_FALSE(rules.quotes);
+  EXPECT_FALSE(rules.charset);
+  SetUp();
+  ASSERT_EQ(Load("[RULES]\r\nCHARSET=1\r\nFALLBACK=koi8-r\r\n"), "");
+  EXPECT_TRUE(RulesOf(tables_.RuleEntries).charset);
+  EXPECT_EQ(RulesOf(tables_.RuleEntries).fallback, "koi8-r");
 }
 
 TEST_F(LoadINIFileTest, MissingFilesAndFolders) {

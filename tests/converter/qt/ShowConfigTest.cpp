@@ -123,6 +123,11 @@ void ShowConfigTest::optionalSectionsFollowTheTags() {
   form.bTags->click();
   QCOMPARE(Shown(form.mmConfig), (QStringList{"BR = 13,10", "[SKIP]", "SCRIPT = ", "[PRE]", "PRE = 13,10", "XMP = ",
                                               "[RULES]", "COMMENTS = 1"}));
+  // FALLBACK's value is a label, shown as text.
+  tables_.RuleEntries.Add({"FALLBACK", "windows-1250"});
+  form.bTags->click();
+  QCOMPARE(Shown(form.mmConfig), (QStringList{"BR = 13,10", "[SKIP]", "SCRIPT = ", "[PRE]", "PRE = 13,10", "XMP = ",
+                                              "[RULES]", "COMMENTS = 1", "FALLBACK = windows-1250"}));
   form.bSymbols->click();
   QCOMPARE(Shown(form.mmConfig), (QStringList{"AMP = 38"}));
 }
