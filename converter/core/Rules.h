@@ -38,6 +38,18 @@ struct Rules {
   // the words that follow, also when a paragraph or a division opens the
   // item; a nested list still starts its own line.
   bool bullets = false;
+  // NUMBERS: the items of an <ol> are numbered where the value of LI writes
+  // a bullet: the bytes of that value after its last line break, but for
+  // the blanks and tabs they begin and end with, are the bullet, and they
+  // give way to the item's number and a dot ("1.", from the list's start
+  // attribute when it holds an integer). Lists count on their own, nested
+  // ones too, to a depth of ListState::kDepth (ScanState.h); deeper, and in
+  // a <ul> or <menu>, items keep the bullet.
+  bool numbers = false;
+  // IMAGES: an <img> with an alt attribute writes the attribute's value
+  // where the image stands, read as text (its references too); an empty alt
+  // or none writes nothing.
+  bool images = false;
 
   bool operator==(const Rules&) const = default;
 };
@@ -49,7 +61,7 @@ struct RuleName {
   bool Rules::*rule = nullptr;
   unsigned char Rules::*number = nullptr;
 };
-inline constexpr std::array<RuleName, 7> kRuleNames = {{
+inline constexpr std::array<RuleName, 9> kRuleNames = {{
     {"COMMENTS", &Rules::comments},
     {"QUOTES", &Rules::quotes},
     {"REFERENCES", &Rules::references},
@@ -57,6 +69,8 @@ inline constexpr std::array<RuleName, 7> kRuleNames = {{
     {"WHITESPACE", &Rules::whitespace},
     {"EMPTYLINES", nullptr, &Rules::emptyLines},
     {"BULLETS", &Rules::bullets},
+    {"NUMBERS", &Rules::numbers},
+    {"IMAGES", &Rules::images},
 }};
 
 // Whether `name` (upper-cased) is a rule's name.
