@@ -20,7 +20,8 @@ What goes in:
   [RULES]    HTML's own reading where the plain scanner differs: comments,
              quoted attribute values, references written as they stand
              when not listed, any numeric reference as UTF-8, white space
-             collapsed, one empty line at most, bullets on their item's line.
+             collapsed, one empty line at most, bullets on their item's line,
+             ordered lists numbered, images' alt text written.
 
 The program reads this file at every start, so its size is part of the cost
 of converting one page.
@@ -91,7 +92,7 @@ TAGS = [
 SKIP = ["SCRIPT", "STYLE"]
 
 RULES = [("COMMENTS", 1), ("QUOTES", 1), ("REFERENCES", 1), ("NUMERIC", 1), ("WHITESPACE", 1), ("EMPTYLINES", 1),
-         ("BULLETS", 1)]
+         ("BULLETS", 1), ("NUMBERS", 1), ("IMAGES", 1)]
 RULES_COMMENT = [
     "; HTML's own reading where the plain scanner differs. NAME = 1 switches a",
     "; rule on; without the line (or with 0) the scan is the plain one.",
@@ -113,6 +114,15 @@ RULES_COMMENT = [
     ";               at the start of the output or before its end",
     ";   BULLETS     with WHITESPACE, a list item's bullet and a definition's indent",
     ";               stay on the line of the item's first words",
+    ";   NUMBERS     the items of an <ol> are numbered where LI writes a bullet:",
+    ";               LI's bytes after its last line break, less the blanks and",
+    ";               tabs around them, are the bullet, and give way to the item's",
+    ";               number and a dot (counted from the list's start attribute,",
+    ";               else 1); nested lists count on their own, eight deep; deeper,",
+    ";               and in a <ul> or <menu>, items keep the bullet",
+    ";   IMAGES      an <img> writes the text of its alt attribute where it stands,",
+    ";               read as text (its references too); an empty alt or none",
+    ";               writes nothing",
 ]
 
 # Elements whose line breaks are kept: each one writes these bytes.
