@@ -212,17 +212,22 @@ class TConvertEngine final : private BlockPreparer<BlockRoom> {
   void PutItem(std::string_view value);
   // The rest of an <ol>'s or <img>'s tag after its name, attribute by
   // attribute as HTML reads them, up to and including the '>' that ends it:
-  // an <ol>'s start kept in `start`, an <img>'s alt text written.
-  bool ReadAttributes(Element element, std::optional<std::int32_t>& start);
+  // an <ol>'s start and type kept in `list`, an <img>'s alt text written.
+  struct ListAttributes {
+    std::optional<std::int32_t> start;
+    std::uint8_t style = ListState::kDecimal;
+  };
+  enum class Attribute { kNone, kAlt, kStart, kType };
+  bool ReadAttributes(Element element, ListAttributes& list);
   // An attribute value from its first byte (after its quote, if any) to its
-  // end, and its closing quote; `taken` is the element whose value it is, or
-  // kOther for one that is not looked at.
-  bool AttributeValue(int quote, Element taken, std::optional<std::int32_t>& start);
+  // end, and its closing quote; `taken` is the attribute it is, or kNone for
+  // one that is not looked at.
+  bool AttributeValue(int quote, Attribute taken, ListAttributes& list);
   // An alt attribute's value, written as text; its end is left to read.
   bool AltText(int quote);
   void AltRun(const char* p, std::size_t n);
   // The lists the tag opens or closes, the item it counts.
-  void AfterListTag(Element element, std::optional<std::int32_t> start);
+  void AfterListTag(Element element, const ListAttributes& list);
 
   // ---- [SKIP] and [PRE] elements (SpecialElements.cpp) ----
   // A tag whose name may be listed there (its hash hits specialFilter_) is

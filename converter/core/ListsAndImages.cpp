@@ -76,6 +76,49 @@ class IntegerReader {
   std::int64_t magnitude_ = 0;
 };
 
+// An item's number as its list's type writes it: letters a to z, then aa,
+// ab... (from 1 on), or Roman numerals (1 to 3999), upper-case or not;
+// outside their range, and for "1", in decimal digits.
+void AppendNumber(std::string& out, std::int32_t number, std::uint8_t style) {
+  const bool upper = style == ListState::kUpperAlpha || style == ListState::kUpperRoman;
+  const char letterCase = upper ? 0 : 0x20;
+  if ((style == ListState::kLowerAlpha || style == ListState::kUpperAlpha) && number >= 1) {
+    char letters[8];  // 2^31 takes seven
+    std::size_t n = 0;
+    for (std::uint32_t k = static_cast<std::uint32_t>(number); k > 0; k = (k - 1) / 26)
+      letters[n++] = static_cast<char>(('A' + (k - 1) % 26) | letterCase);
+    while (n > 0) out += letters[--n];
+    return;
+  }
+  if ((style == ListState::kLowerRoman || style == ListState::kUpperRoman) && number >= 1 && number <= 3999) {
+    static constexpr std::pair<int, const char*> kNumerals[] = {
+        {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+        {40, "XL"}, {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}};
+    for (const auto& [value, numeral] : kNumerals)
+      for (; number >= value; number -= value)
+        for (const char* c = numeral; *c != 0; ++c) out += static_cast<char>(*c | letterCase);
+    return;
+  }
+  out += std::to_string(number);  // at most 11 bytes: no allocation
+}
+
+// An <ol>'s type: one byte of "1aAiI", and nothing more.
+std::uint8_t StyleOf(int byte, std::size_t length) {
+  if (length != 1) return ListState::kDecimal;
+  switch (byte) {
+    case 'a':
+      return ListState::kLowerAlpha;
+    case 'A':
+      return ListState::kUpperAlpha;
+    case 'i':
+      return ListState::kLowerRoman;
+    case 'I':
+      return ListState::kUpperRoman;
+    default:
+      return ListState::kDecimal;
+  }
+}
+
 }  // namespace
 
 void TConvertEngine::PrepareListsAndImages() {
@@ -115,7 +158,7 @@ void TConvertEngine::PutItem(std::string_view value) {
     return;
   }
   item_.assign(value.substr(0, begin));
-  item_ += std::to_string(lists.next[depth - 1]);  // at most 11 bytes: no allocation
+  AppendNumber(item_, lists.next[depth - 1], lists.style[depth - 1]);
   item_ += '.';
   item_.append(value.substr(end));
   const std::size_t n = item_.size();
@@ -123,14 +166,15 @@ void TConvertEngine::PutItem(std::string_view value) {
   PutValue(std::string_view(item_.data(), n));
 }
 
-void TConvertEngine::AfterListTag(Element element, std::optional<std::int32_t> start) {
+void TConvertEngine::AfterListTag(Element element, const ListAttributes& list) {
   ListState& lists = state_.lists;
   switch (element) {
     case Element::kOrderedList:
     case Element::kUnorderedList:
       if (lists.depth < ListState::kDepth && element == Element::kOrderedList) {
         lists.ordered = static_cast<std::uint8_t>(lists.ordered | (1u << lists.depth));
-        lists.next[lists.depth] = start.value_or(1);
+        lists.next[lists.depth] = list.start.value_or(1);
+        lists.style[lists.depth] = list.style;
       }
       ++lists.depth;
       return;
@@ -146,7 +190,10 @@ void TConvertEngine::AfterListTag(Element element, std::optional<std::int32_t> s
       const unsigned ordered = element == Element::kOrderedListEnd ? 1 : 0;
       for (std::size_t i = lists.depth; i-- > 0;) {
         if (((lists.ordered >> i) & 1) != ordered) continue;
-        for (std::size_t k = i; k < lists.depth; ++k) lists.next[k] = 0;
+        for (std::size_t k = i; k < lists.depth; ++k) {
+          lists.next[k] = 0;
+          lists.style[k] = ListState::kDecimal;
+        }
         lists.ordered = static_cast<std::uint8_t>(lists.ordered & ((1u << i) - 1));
         lists.depth = i;
         return;
@@ -173,27 +220,41 @@ bool TConvertEngine::EndsValue(int c, int quote) const {
 // HTML's states between attributes: a name, the blanks after it, an '='
 // before a value. A '>' ends the tag in each of them; values are read on
 // their own. Of several attributes of one name the first counts.
-bool TConvertEngine::ReadAttributes(Element element, std::optional<std::int32_t>& start) {
+bool TConvertEngine::ReadAttributes(Element element, ListAttributes& list) {
   enum State { kBeforeName, kName, kAfterName, kBeforeValue };
-  const std::string_view wanted = element == Element::kImage ? "alt" : "start";
+  // The names looked for: an <img>'s alt, an <ol>'s start and type.
+  struct Wanted {
+    std::string_view name;
+    Attribute attribute;
+  };
+  static constexpr Wanted kImage[] = {{"alt", Attribute::kAlt}};
+  static constexpr Wanted kList[] = {{"start", Attribute::kStart}, {"type", Attribute::kType}};
+  const Wanted* const wanted = element == Element::kImage ? kImage : kList;
+  const std::size_t count = element == Element::kImage ? 1 : 2;
   State state = kBeforeName;
   std::size_t nameLength = 0;
-  bool matches = false;  // the name so far is the wanted one's beginning
-  bool current = false;  // the attribute is the first of the wanted name
-  bool taken = false;    // that attribute has been met
+  unsigned matches = 0;  // bit k: the name so far begins wanted[k]'s
+  unsigned taken = 0;    // bit k: wanted[k] has been met
+  Attribute current = Attribute::kNone;  // the attribute whose value comes, if looked for
   auto beginName = [&] {
     nameLength = 0;
-    matches = true;
-    current = false;
+    matches = (1u << count) - 1;
+    current = Attribute::kNone;
     state = kName;
   };
   auto addName = [&](int c) {
-    matches = matches && nameLength < wanted.size() && (c | 0x20) == wanted[nameLength];
-    if (nameLength <= wanted.size()) ++nameLength;
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::string_view name = wanted[k].name;
+      if (nameLength >= name.size() || (c | 0x20) != name[nameLength]) matches &= ~(1u << k);
+    }
+    if (nameLength <= 5) ++nameLength;  // past the longest name it no longer counts
   };
   auto endName = [&] {
-    current = !taken && matches && nameLength == wanted.size();
-    taken = taken || current;
+    for (std::size_t k = 0; k < count; ++k)
+      if ((matches >> k & 1) != 0 && nameLength == wanted[k].name.size() && (taken >> k & 1) == 0) {
+        current = wanted[k].attribute;
+        taken |= 1u << k;
+      }
   };
   for (;;) {
     const int c = PeekByte();
@@ -230,8 +291,8 @@ bool TConvertEngine::ReadAttributes(Element element, std::optional<std::int32_t>
         if (blank) break;
         const int quote = c == '"' || c == '\'' ? c : 0;
         if (quote == 0) --InPos;  // the value's first byte
-        if (!AttributeValue(quote, current ? element : Element::kOther, start)) return false;
-        current = false;
+        if (!AttributeValue(quote, current, list)) return false;
+        current = Attribute::kNone;
         state = kBeforeName;
         break;
       }
@@ -239,19 +300,24 @@ bool TConvertEngine::ReadAttributes(Element element, std::optional<std::int32_t>
   }
 }
 
-bool TConvertEngine::AttributeValue(int quote, Element taken, std::optional<std::int32_t>& start) {
-  if (taken == Element::kImage) {
+bool TConvertEngine::AttributeValue(int quote, Attribute taken, ListAttributes& list) {
+  if (taken == Attribute::kAlt) {
     if (!AltText(quote)) return false;
   } else {
     IntegerReader number;
+    int first = -1;
+    std::size_t length = 0;
     for (;;) {
       const int c = PeekByte();
       if (c < 0) return false;
       if (EndsValue(c, quote)) break;
       ++InPos;
-      if (taken == Element::kOrderedList) number.Put(c);
+      if (taken == Attribute::kStart) number.Put(c);
+      if (length == 0) first = c;
+      if (length < 2) ++length;
     }
-    if (taken == Element::kOrderedList) start = number.Value();
+    if (taken == Attribute::kStart) list.start = number.Value();
+    if (taken == Attribute::kType) list.style = StyleOf(first, length);
   }
   // The closing quote is the value's; a '>' or a blank is the tag's.
   if (quote != 0 && PeekByte() == quote) ++InPos;

@@ -386,10 +386,10 @@ bool TConvertEngine::TagNamed(std::size_t length, int terminator) {
           PutValue(value);
       }
     }
-    std::optional<std::int32_t> start;
+    ListAttributes list;
     const bool attributes = element == Element::kOrderedList || element == Element::kImage;
-    if (terminator != '>' && !(attributes ? ReadAttributes(element, start) : SkipPastClose())) return false;
-    if (element != Element::kOther) AfterListTag(element, start);
+    if (terminator != '>' && !(attributes ? ReadAttributes(element, list) : SkipPastClose())) return false;
+    if (element != Element::kOther) AfterListTag(element, list);
     if (!special) {
       // "</pre/>", "</pre" + tab + ">": names that no filter holds.
       if (state_.preDepth > 0 && ClosesPre(Name(length))) --state_.preDepth;

@@ -42,7 +42,8 @@ struct Rules {
   // a bullet: the bytes of that value after its last line break, but for
   // the blanks and tabs they begin and end with, are the bullet, and they
   // give way to the item's number and a dot ("1.", from the list's start
-  // attribute when it holds an integer). Lists count on their own, nested
+  // attribute when it holds an integer; letters or Roman numerals by its
+  // type "a", "A", "i", "I"). Lists count on their own, nested
   // ones too, to a depth of ListState::kDepth (ScanState.h); deeper, and in
   // a <ul> or <menu>, items keep the bullet.
   bool numbers = false;

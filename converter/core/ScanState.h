@@ -41,8 +41,13 @@ struct ListState {
   // holds five); the state stays a few words whatever the input.
   static constexpr std::size_t kDepth = 8;
 
+  // How an ordered list writes its numbers: its type attribute ("1", "a",
+  // "A", "i", "I").
+  enum Style : std::uint8_t { kDecimal, kLowerAlpha, kUpperAlpha, kLowerRoman, kUpperRoman };
+
   std::uint64_t depth = 0;  // lists open
   std::uint8_t ordered = 0;  // bit i: the list at depth i + 1 is an <ol>
+  std::uint8_t style[kDepth] = {};  // of an ordered list, its Style
   std::int32_t next[kDepth] = {};  // of an ordered list, its next item's number
 
   bool operator==(const ListState&) const = default;

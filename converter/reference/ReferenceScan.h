@@ -478,16 +478,37 @@ inline ReferenceAttribute ReferenceFindAttribute(const std::string& src, std::si
 // NUMBERS: the value of LI in an ordered list: the bytes after its last line
 // break, less the blanks and tabs around them, are the bullet, and give way
 // to the number and a dot; a value without a bullet stays as it is.
-inline std::string ReferenceNumberedItem(const std::string& value, std::int32_t number) {
+// How an item's number is written by its list's type ("1", "a", "A", "i",
+// "I"; any other value is "1"): letters a, b, ... z, aa, ab... from 1 on;
+// Roman numerals from 1 to 3999; decimal digits otherwise.
+inline std::string ReferenceNumber(std::int32_t number, const std::string& type) {
+  std::string out;
+  if ((type == "a" || type == "A") && number >= 1) {
+    for (std::int64_t k = number; k > 0; k = (k - 1) / 26) out.insert(out.begin(), static_cast<char>('a' + (k - 1) % 26));
+  } else if ((type == "i" || type == "I") && number >= 1 && number <= 3999) {
+    static const char* const kOnes[] = {"", "i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix"};
+    static const char* const kTens[] = {"", "x", "xx", "xxx", "xl", "l", "lx", "lxx", "lxxx", "xc"};
+    static const char* const kHundreds[] = {"", "c", "cc", "ccc", "cd", "d", "dc", "dcc", "dccc", "cm"};
+    out = std::string(static_cast<std::size_t>(number / 1000), 'm') + kHundreds[number / 100 % 10] +
+          kTens[number / 10 % 10] + kOnes[number % 10];
+  } else {
+    return std::to_string(number);
+  }
+  if (type == "A" || type == "I") out = UpperText(out);
+  return out;
+}
+
+inline std::string ReferenceNumberedItem(const std::string& value, const std::string& number) {
   const std::size_t line = value.rfind('\n');
   std::size_t begin = line == std::string::npos ? 0 : line + 1, end = value.size();
   while (begin < end && (value[begin] == ' ' || value[begin] == '\t')) ++begin;
   while (end > begin && (value[end - 1] == ' ' || value[end - 1] == '\t')) --end;
   if (begin == end) return value;
-  return value.substr(0, begin) + std::to_string(number) + "." + value.substr(end);
+  return value.substr(0, begin) + number + "." + value.substr(end);
 }
 
-// NUMBERS: the lists open, each ordered or not, with its next item's number.
+// NUMBERS: the lists open, each ordered or not, with its next item's number
+// and its type.
 // The first ListState::kDepth levels count: an item numbers when its list
 // is an ordered one among them; a closing tag closes the innermost list of
 // its kind and those inside it (without one open, nothing), but past that
@@ -497,13 +518,15 @@ struct ReferenceLists {
   struct List {
     bool ordered;
     std::int32_t next;
+    std::string type;
   };
   std::vector<List> open;
 
   bool Numbered() const { return !open.empty() && open.size() <= ListState::kDepth && open.back().ordered; }
-  void Tag(const std::string& upper, std::optional<std::int32_t> start) {
-    if (upper == "OL") open.push_back({true, start.value_or(1)});
-    if (upper == "UL" || upper == "MENU") open.push_back({false, 0});
+  std::string Number() const { return ReferenceNumber(open.back().next, open.back().type); }
+  void Tag(const std::string& upper, std::optional<std::int32_t> start, const std::string& type) {
+    if (upper == "OL") open.push_back({true, start.value_or(1), type});
+    if (upper == "UL" || upper == "MENU") open.push_back({false, 0, ""});
     if (upper == "LI" && Numbered() && open.back().next < INT32_MAX) ++open.back().next;
     if (upper == "/OL" || upper == "/UL" || upper == "/MENU") {
       if (open.size() > ListState::kDepth) {
@@ -619,10 +642,11 @@ inline std::string ReferenceMarkup(const std::string& src, const Tables& tables)
       const std::string upper = UpperText(name);
       if (ReferenceListed(tables.Tags, name)) {
         const std::string value = ReferenceLookup(tables.Tags, name);
-        out.Value(rules.numbers && upper == "LI" && lists.Numbered() ? ReferenceNumberedItem(value, lists.open.back().next)
+        out.Value(rules.numbers && upper == "LI" && lists.Numbered() ? ReferenceNumberedItem(value, lists.Number())
                                                                     : value);
       }
       std::optional<std::int32_t> start;
+      std::string type;
       if (t != '>') {
         const std::size_t attributes = pos;
         if (rules.quotes) {
@@ -646,10 +670,11 @@ inline std::string ReferenceMarkup(const std::string& src, const Tables& tables)
         if (rules.numbers && upper == "OL") {
           const ReferenceAttribute value = ReferenceFindAttribute(src, attributes, to, "start");
           if (value.found) start = ReferenceInteger(value.value);
+          type = ReferenceFindAttribute(src, attributes, to, "type").value;
         }
         if (pos == std::string::npos) break;
       }
-      if (rules.numbers) lists.Tag(upper, start);
+      if (rules.numbers) lists.Tag(upper, start, type);
       const bool opens = ReferenceListed(tables.PreTags, name);
       if (opens) {
         if (preDepth++ == 0) preBreak = ReferenceLookup(tables.PreTags, name);

@@ -204,6 +204,19 @@ const std::vector<RuleCase>& Cases() {
       {"WHITESPACE BULLETS NUMBERS", Repeat("<ol><li>a", 8) + "<ol><li>b<ul><li>c</ol></ol><li>z</ul><li>w",
        Repeat("  1. a\r\n\r\n", 8) + "  * b\r\n\r\n  * c\r\n\r\n  2. z\r\n\r\n  3. w"},
       {"WHITESPACE BULLETS", "<ol><li>a<li>b</ol>", "  * a\r\n  * b"},
+      // The list's type: letters or Roman numerals in their ranges, else digits.
+      {"WHITESPACE BULLETS NUMBERS", "<ol type=a><li>a<li>b</ol><ol type=\"A\" start=26><li>c<li>d</ol>",
+       "  a. a\r\n  b. b\r\n\r\n  Z. c\r\n  AA. d"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol type=a start=702><li>a<li>b</ol><ol type=a start=2147483647><li>c</ol>",
+       "  zz. a\r\n  aaa. b\r\n\r\n  fxshrxw. c"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol type=i start=3><li>a<li>b</ol><ol type=I start=3999><li>c<li>d</ol>",
+       "  iii. a\r\n  iv. b\r\n\r\n  MMMCMXCIX. c\r\n  4000. d"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol type=a start=0><li>a</ol><ol type=i start=-1><li>b</ol><ol type=I start=1444><li>c</ol>",
+       "  0. a\r\n\r\n  -1. b\r\n\r\n  MCDXLIV. c"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol type=x><li>a</ol><ol type=\"aa\"><li>b</ol><ol type=1 TYPE=a><li>c</ol><ol Type='A'><li>d</ol>",
+       "  1. a\r\n\r\n  1. b\r\n\r\n  1. c\r\n\r\n  A. d"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol type=I><li>a<ol type=a start=4><li>b</ol><li>c</ol>",
+       "  I. a\r\n\r\n  d. b\r\n\r\n  II. c"},
       // IMAGES: an image's alt text where it stands, quoted either way or
       // not at all; the first alt counts; none, or an empty one, writes nothing.
       {"IMAGES", "a<img src=x alt=\"Prev\">b", "aPrevb"},
