@@ -31,6 +31,7 @@ inline Vec Load(const void* p) { return {_mm_loadu_si128(static_cast<const __m12
 inline void Store(void* p, Vec a) { _mm_storeu_si128(static_cast<__m128i*>(p), a.v); }
 inline Vec Splat(unsigned char c) { return {_mm_set1_epi8(static_cast<char>(c))}; }
 inline Vec Eq(Vec a, unsigned char c) { return {_mm_cmpeq_epi8(a.v, _mm_set1_epi8(static_cast<char>(c)))}; }
+inline Vec Eq(Vec a, Vec b) { return {_mm_cmpeq_epi8(a.v, b.v)}; }
 inline Vec Or(Vec a, Vec b) { return {_mm_or_si128(a.v, b.v)}; }
 inline Vec And(Vec a, Vec b) { return {_mm_and_si128(a.v, b.v)}; }
 inline unsigned Bits(Vec mask) { return static_cast<unsigned>(_mm_movemask_epi8(mask.v)); }
@@ -73,6 +74,7 @@ inline Vec Each(F f) {
   return r;
 }
 inline Vec Eq(Vec a, unsigned char c) { return Each([&](int i) -> unsigned char { return a.b[i] == c ? 0xFF : 0; }); }
+inline Vec Eq(Vec a, Vec b) { return Each([&](int i) -> unsigned char { return a.b[i] == b.b[i] ? 0xFF : 0; }); }
 inline Vec Or(Vec a, Vec b) { return Each([&](int i) -> unsigned char { return a.b[i] | b.b[i]; }); }
 inline Vec And(Vec a, Vec b) { return Each([&](int i) -> unsigned char { return a.b[i] & b.b[i]; }); }
 inline unsigned Bits(Vec mask) {

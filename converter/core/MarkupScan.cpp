@@ -219,9 +219,8 @@ void TConvertEngine::MarkupLoop() {
 // and 5% on a 1 MB page (bench/compare.sh, 2027-01-02). Anything else ends it
 // before any of its effects, at a stop or at the block's end, and MarkupLoop
 // takes it from there. With WHITESPACE (`kLines`) the text and the values go
-// to the output's lines instead, and only the scan's place is in a local:
-// on a 100 MB page that buys 12% with WHITESPACE alone, 10% with every rule
-// (0.150 s to 0.132 s, 0.195 s to 0.176 s; 2027-01-02).
+// to the output's lines, their common cases written here (QuickText,
+// QuickValue), the others through the lines' sink with the count stored.
 template <bool kLines>
 void TConvertEngine::CommonSteps() {
   const INIArray& tags = tables_.Tags;
@@ -239,10 +238,24 @@ void TConvertEngine::CommonSteps() {
     const int stop = NextMarked(stops, pos, count);
     const int n = stop - pos;
     if constexpr (kLines) {
-      // Ends where the output nears its limit, as below: converting ahead
-      // then ends there, before its room is full.
-      if (n > FlushLimit - 32 - OutCount) break;
-      if (n > 0) lines_.Text(state_.lines, in + pos, static_cast<std::size_t>(n));
+      // Room for the run, a line's breaks and a value, with what their
+      // stores touch past them. Ends where the output nears its limit, as
+      // below: converting ahead then ends there, before its room is full.
+      if (n > FlushLimit - 128 - outCount) break;
+      if (n > 0) {
+        char* o = lines_.QuickText(state_.lines, in + pos, static_cast<std::size_t>(n), out + outCount);
+        if (o == nullptr) {
+          OutCount = outCount;
+          lines_.Text(state_.lines, in + pos, static_cast<std::size_t>(n));
+          outCount = OutCount;
+          if (outCount > FlushLimit - 128) {
+            pos = stop;
+            break;
+          }
+        } else {
+          outCount = static_cast<int>(o - out);
+        }
+      }
     } else {
       if (n > FlushLimit - 32 - outCount) break;
       CopyRunBlanked(in + pos, out + outCount, n);
@@ -274,7 +287,16 @@ void TConvertEngine::CommonSteps() {
       std::string_view value;
       if (tags.LookupPadded(std::string_view(key, length), hash, value)) {
         if constexpr (kLines) {
-          if (!value.empty()) lines_.Value(state_.lines, value);
+          if (!value.empty()) {
+            char* o = lines_.QuickValue(state_.lines, value, out + outCount);
+            if (o == nullptr) {
+              OutCount = outCount;
+              lines_.Value(state_.lines, value);
+              outCount = OutCount;
+            } else {
+              outCount = static_cast<int>(o - out);
+            }
+          }
         } else {
           // The run before left room for 32 bytes.
           if (value.size() > 16) break;
@@ -286,7 +308,7 @@ void TConvertEngine::CommonSteps() {
     pos = close + 1;
   }
   InPos = pos;
-  if constexpr (!kLines) OutCount = outCount;
+  OutCount = outCount;
 }
 
 int TConvertEngine::CopyText() {

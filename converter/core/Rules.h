@@ -36,7 +36,8 @@ struct Rules {
   // BULLETS: with WHITESPACE, the bytes that end a value at the start of a
   // line (a list item's bullet, a definition's indent) stand on the line of
   // the words that follow, also when a paragraph or a division opens the
-  // item; a nested list still starts its own line.
+  // item; a nested list still starts its own line. An item with no words
+  // before the next one, a nested list or the end writes no bullet.
   bool bullets = false;
   // NUMBERS: the items of an <ol> are numbered where the value of LI writes
   // a bullet: the bytes of that value after its last line break, but for

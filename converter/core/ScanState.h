@@ -17,6 +17,7 @@ struct alignas(8) LineState {
   bool blank = false;        // a run of the text's blanks waits after them
   bool endsInBlank = false;  // the last byte written on the line is a blank or a tab
   bool crlf = true;          // the breaks waiting are CR LF, else LF
+  bool joined = false;       // BULLETS: another value's bytes joined the prefix
   std::uint8_t prefixLength = 0;
   std::uint64_t breaks = 0;       // line breaks waiting before the next byte
   std::uint64_t keptBreaks = 0;   // of them, up to a [PRE] element's last one: all written
@@ -26,7 +27,7 @@ struct alignas(8) LineState {
   std::string_view Prefix() const { return {prefix, prefixLength}; }
   bool operator==(const LineState& o) const {
     return on == o.on && started == o.started && content == o.content && blank == o.blank &&
-           endsInBlank == o.endsInBlank && crlf == o.crlf && breaks == o.breaks && keptBreaks == o.keptBreaks &&
+           endsInBlank == o.endsInBlank && crlf == o.crlf && joined == o.joined && breaks == o.breaks && keptBreaks == o.keptBreaks &&
            deferred == o.deferred && Prefix() == o.Prefix();
   }
 };

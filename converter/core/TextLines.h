@@ -42,9 +42,21 @@ class TextLines final {
   // Bytes of a [PRE] element, its line breaks among them: all as they are,
   // the empty lines too, but for those at the start and the end of the output.
   void Pre(LineState& s, const char* p, std::size_t n);
-  // The end of the output: a prefix that waits is written, line breaks and
-  // a blank are not.
+  // The end of the output: a prefix that waits, line breaks and a blank
+  // are not written.
   void End(LineState& s);
+
+  // The common cases of Text and Value, written straight at `o` instead of
+  // through the sink: what they write is what Text or Value would. Each
+  // returns where its bytes end, or nullptr, before any effect, when the case
+  // is not one of them (a prefix that cannot take the value, many or LF-only
+  // breaks, a long value). QuickText needs room for n + 68 bytes at `o` and
+  // may read 17 bytes past the text; QuickValue room for 17 bytes and a value
+  // whose first sixteen bytes may be read. Most text and values go this way:
+  // on a 100 MB page with every rule, 0.118 s to 0.092-0.094 s
+  // (bench/posix/engine_bench, scan alone, 2027-01-02).
+  char* QuickText(LineState& s, const char* p, std::size_t n, char* o) const;
+  char* QuickValue(LineState& s, std::string_view v, char* o) const;
 
  private:
   // A value's or a [PRE] element's bytes, line by line.
@@ -57,7 +69,12 @@ class TextLines final {
   void Tail(LineState& s, std::string_view tail, bool broke);
   // The prefix written; the line breaks that waited after it wait after it still.
   void FlushPrefix(LineState& s);
+  // The prefix of an item with no words, and the line breaks after it, gone
+  // (a bullet alone; one that other bytes joined is written, FlushPrefix).
+  static void DropPrefix(LineState& s);
   void PutBreaks(const LineState& s, std::size_t count);
+  // The line breaks written before the first bytes of a line.
+  std::size_t BreaksToWrite(const LineState& s) const;
 
   Sink& out_;
   const Rules& rules_;

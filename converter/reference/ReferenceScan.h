@@ -188,9 +188,11 @@ struct ReferenceOut {
 // that follow it, and stands at the start of the line of the next bytes,
 // those line breaks dropped: a word, [PRE] bytes, a value's bytes without a
 // line break in that value. It keeps a line of its own before a value whose
-// bytes have a line break after them (a rule), before a value whose prefix
-// has a line break before it (a nested list), before a [PRE] line break and
-// at the end.
+// bytes have a line break after them (a rule) and before a [PRE] line break.
+// A prefix of one value's bytes that no words follow (a bullet alone) is
+// dropped, with the line breaks after it, before a value whose prefix has a
+// line break before it (the next item, or a nested list) and at the end;
+// one that more bytes joined keeps a line of its own there.
 //
 // Then the limits: the line breaks between two lines that hold bytes (lines
 // between them that hold none count as theirs) are written as their count,
@@ -229,6 +231,7 @@ inline std::string ReferenceLines(const std::vector<LineEvent>& events, const Ru
   std::vector<Line> lines(1);
   bool lastCrlf = true;   // the form of the last line break read
   bool waiting = false;   // the current line holds a prefix and nothing else
+  bool joined = false;    // more than one value's bytes make the prefix
   std::size_t dropped = 0;  // value line breaks after the waiting prefix
   auto line = [&]() -> Line& { return lines.back(); };
   auto holdsBytes = [&] {
@@ -240,6 +243,12 @@ inline std::string ReferenceLines(const std::vector<LineEvent>& events, const Ru
   auto newLine = [&](bool pre) {
     lines.emplace_back();
     line().breaksBefore.push_back(pre);
+  };
+  // The waiting prefix had no words: it goes, with the line breaks after it.
+  auto dropPrefix = [&] {
+    waiting = false;
+    dropped = 0;
+    line().pieces.clear();
   };
   // The waiting prefix stands where it is: its own line when line breaks
   // came after it, else the start of the current one.
@@ -281,7 +290,12 @@ inline std::string ReferenceLines(const std::vector<LineEvent>& events, const Ru
       put(tail);
       return;
     }
-    if (waiting && broke) placePrefix();
+    if (waiting && broke) {
+      if (joined)
+        placePrefix();
+      else
+        dropPrefix();
+    }
     std::vector<Piece> grown = line().pieces;
     grown.push_back({false, tail});
     if (bytesOf(grown).size() > LineState::kPrefixRoom) {
@@ -291,6 +305,7 @@ inline std::string ReferenceLines(const std::vector<LineEvent>& events, const Ru
         return;
       }
     }
+    joined = waiting;
     if (waiting) dropped = 0;
     waiting = true;
     line().pieces.push_back({false, tail});
@@ -331,10 +346,11 @@ inline std::string ReferenceLines(const std::vector<LineEvent>& events, const Ru
     else
       prefixBytes(e.bytes.substr(start), broke);
   }
-  if (waiting) {
+  if (waiting && joined) {
     dropped = 0;
     placePrefix();
   }
+  if (waiting) dropPrefix();
 
   std::string out;
   bool started = false;

@@ -35,7 +35,7 @@ const std::vector<OpenState>& States() {
       {"preDepth", sizeof(ScanState::preDepth), {"<pre>", "<PRE class=x>\r\n", "<xmp>"},
        {"</pre>", "</pre\t>", "</pre/>", "</xmp>"}},
       // With WHITESPACE and BULLETS: a blank, line breaks, a bullet waiting.
-      {"lines", sizeof(ScanState::lines), {"<li>", "<li><p>", "<dd> ", "<br><br><br>", " \r\n\t ", "<hr>"},
+      {"lines", sizeof(ScanState::lines), {"<li>", "<li><p>", "<li>&amp;", "<dd> ", "<br><br><br>", " \r\n\t ", "<hr>"},
        {"word", "<ul><li>", "<pre>x</pre>"}},
       // With NUMBERS: lists open, and their numbers.
       {"lists", sizeof(ScanState::lists), {"<ol>", "<ol start=5><li>", "<ul><li>", "<menu>", "<ol start=\"-2\">"},

@@ -144,12 +144,21 @@ const std::vector<RuleCase>& Cases() {
       {"WHITESPACE BULLETS", "<li><p><b> x", "  * {b} x"},
       {"WHITESPACE BULLETS", "<b> <b>x", "{b} {b}x"},
       {"WHITESPACE BULLETS", "<tr><td>a<td>b<tr><td><p>c", "\ta\tb\r\n\tc"},
-      // A nested list, or an item with nothing in it, keeps its own line.
+      // A nested list starts its own line; an item with no words before the
+      // next item, a nested list or the end writes no bullet, and none of
+      // the line breaks after it.
       {"WHITESPACE BULLETS", "<li>a<ul><li>b</ul>", "  * a\r\n\r\n  * b"},
-      {"WHITESPACE BULLETS", "<li><ul><li>b</ul>", "  * \r\n\r\n  * b"},
-      {"WHITESPACE BULLETS", "<li><li>b", "  * \r\n  * b"},
-      {"WHITESPACE BULLETS", "a<li>", "a\r\n  * "},
-      {"WHITESPACE BULLETS", "a<li><br><br>", "a\r\n  * "},
+      {"WHITESPACE BULLETS", "<li><ul><li>b</ul>", "  * b"},
+      {"WHITESPACE BULLETS", "<li><li>b", "  * b"},
+      {"WHITESPACE BULLETS", "a<li><li><li>b", "a\r\n  * b"},
+      {"WHITESPACE BULLETS", "a<li> <br><br> <li>b", "a\r\n  * b"},
+      {"WHITESPACE BULLETS", "a<li>", "a"},
+      {"WHITESPACE BULLETS", "a<li><br><br>", "a"},
+      {"WHITESPACE BULLETS", "<li>", ""},
+      // ... but bytes that joined the bullet, a reference's say, stay.
+      {"WHITESPACE BULLETS REFERENCES", "<li>&amp;<li>b", "  * &\r\n  * b"},
+      {"WHITESPACE BULLETS REFERENCES", "<li><p>&amp;<p><li><p>b", "  * &\r\n\r\n  * b"},
+      {"WHITESPACE BULLETS", "a<li><b>", "a\r\n  * {b}"},
       // A line of a table's bytes that ends a block is joined to nothing.
       {"WHITESPACE BULLETS", "a<hr>b", "a\r\n----\r\nb"},
       {"WHITESPACE BULLETS", "<li><hr>text", "  * \r\n----\r\ntext"},
@@ -196,7 +205,7 @@ const std::vector<RuleCase>& Cases() {
       {"WHITESPACE BULLETS NUMBERS", "<li>a<ol start=4></ol><li>b", "  * a\r\n\r\n  * b"},
       {"WHITESPACE BULLETS NUMBERS", "<ol><li>a<menu><li>b</menu><li>c</ol>", "  1. a\r\n  * b\r\n  2. c"},
       {"WHITESPACE BULLETS NUMBERS", "<ol start=5><li><p>para</p><li><ul><li>x</ul></ol>",
-       "  5. para\r\n\r\n  6. \r\n\r\n  * x"},
+       "  5. para\r\n\r\n  * x"},  // an item without words writes no number
       // Eight levels are numbered; deeper, items get the bullet, and past
       // them a closing tag closes the innermost list whatever its kind.
       {"WHITESPACE BULLETS NUMBERS", Repeat("<ol><li>x", 9) + "<li>y</ol><li>z",
