@@ -4,7 +4,8 @@
 // the blocks after it are converted in part on the reading thread.
 //
 // Input: byte 0 picks the read sizes (its low three bits), whether HTML's
-// rules of [RULES] are on (bit 3; then once more with the rules of the
+// rules of [RULES] are on (bit 3: comments, quotes, references, numbered
+// lists and images' words among them; then once more with the rules of the
 // output's lines too, and once more with CHARSET as well, the source read in
 // its character set), and the tables (its high four: empty
 // names, long names, [SKIP], [PRE]); the rest is the source.
@@ -33,6 +34,8 @@ Tables MakeTables(unsigned variant, bool rules, bool lines = false, bool charset
       tables.RuleEntries.Add(std::string(rule.name), "\x01");
   }
   tables.Tags.Add({"LI", "\r\n  * "});
+  tables.Tags.Add({"OL", "\r\n"});  // NUMBERS: a list that the scan counts writes bytes too
+  tables.Tags.Add({"IMG", "[img]"});  // IMAGES: before the alt text
   tables.Tags.Add({"HR", "\r\n--\r\n"});
   tables.Tags.Add({"BR", "\r\n"});
   tables.Tags.Add({"P", "\r\n\r\n"});

@@ -21,7 +21,8 @@ What goes in:
              quoted attribute values, references written as they stand
              when not listed, any numeric reference as UTF-8, white space
              collapsed, one empty line at most, bullets on their item's line,
-             the page read in its own character set and written as UTF-8.
+             the page read in its own character set and written as UTF-8,
+             ordered lists numbered, images' alt text written.
 
 The program reads this file at every start, so its size is part of the cost
 of converting one page.
@@ -92,7 +93,7 @@ TAGS = [
 SKIP = ["SCRIPT", "STYLE"]
 
 RULES = [("COMMENTS", 1), ("QUOTES", 1), ("REFERENCES", 1), ("NUMERIC", 1), ("WHITESPACE", 1), ("EMPTYLINES", 1),
-         ("BULLETS", 1), ("CHARSET", 1)]
+         ("BULLETS", 1), ("CHARSET", 1), ("NUMBERS", 1), ("IMAGES", 1)]
 RULES_COMMENT = [
     "; HTML's own reading where the plain scanner differs. NAME = 1 switches a",
     "; rule on; without the line (or with 0) the scan is the plain one.",
@@ -125,6 +126,16 @@ RULES_COMMENT = [
     ";               standard as text (FALLBACK = windows-1250); without the line,",
     ";               the ANSI code page of the user's locale on Windows,",
     ";               windows-1252 elsewhere",
+    ";   NUMBERS     the items of an <ol> are numbered where LI writes a bullet:",
+    ";               LI's bytes after its last line break, less the blanks and",
+    ";               tabs around them, are the bullet, and give way to the item's",
+    ";               number and a dot (counted from the list's start attribute,",
+    ";               else 1; letters or Roman numerals by its type a, A, i or I);",
+    ";               nested lists count on their own, eight deep; deeper, and in",
+    ";               a <ul> or <menu>, items keep the bullet",
+    ";   IMAGES      an <img> writes the text of its alt attribute where it stands,",
+    ";               read as text (its references too); an empty alt or none",
+    ";               writes nothing",
 ]
 
 # Elements whose line breaks are kept: each one writes these bytes.

@@ -5,6 +5,7 @@
 //   MarkupScan.cpp       the markup scan: text, tags, entities, comments
 //   References.cpp       references as HTML reads them (REFERENCES, NUMERIC)
 //   SpecialElements.cpp  [SKIP] and [PRE] elements
+//   ListsAndImages.cpp   numbered lists and images' words (NUMBERS, IMAGES)
 //   ConvertAhead.cpp     the block's map and the part converted ahead
 //   TextLines.cpp        with WHITESPACE, the output's lines between scan and writer
 // and, before all of them, with CHARSET, the source read in its character
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,9 @@
 #include "converter/core/TextLines.h"
 #include "converter/core/engine.h"
 #include "platform/FileSystem.h"
+
+// What NUMBERS and IMAGES make of a tag (ListsAndImages.cpp).
+enum class TagElement { kOther, kOrderedList, kUnorderedList, kOrderedListEnd, kUnorderedListEnd, kItem, kImage };
 
 class TConvertEngine final : private BlockPreparer<BlockRoom> {
  public:
@@ -148,7 +153,15 @@ class TConvertEngine final : private BlockPreparer<BlockRoom> {
   // in name_) ended at `terminator`: its replacement, the rest of the tag
   // dropped, and what a [SKIP] or [PRE] element makes of it.
   bool TagNamed(std::size_t length, int terminator);
-  bool Entity();
+  // After '&', in text (kInText) or in an attribute value read with IMAGES
+  // (its quote, or 0 for a value without quotes): without REFERENCES, the
+  // name ends at the value's end too, which is left to read.
+  static constexpr int kInText = -1;
+  bool Entity(int in = kInText);
+  int CollectEntityName(std::size_t& length, int in);
+  // Whether `c` ends an attribute value in `quote` (0: without quotes); with
+  // QUOTES a '>' in quotes does not.
+  bool EndsValue(int c, int quote) const;
   // Collects name bytes, upper-cased, into name_ after the `length` bytes
   // there already, up to one of `ends`, which it consumes and returns (-1
   // at the end of the input). `length` counts every byte of the name; only
@@ -188,11 +201,43 @@ class TConvertEngine final : private BlockPreparer<BlockRoom> {
   void WriteAsItStands(std::size_t length, bool semicolon);
   void WriteCodePoint(std::uint32_t value);
 
+  // ---- Numbered lists and images' words (ListsAndImages.cpp) ----
+  // The tags that NUMBERS and IMAGES look at have their names in the
+  // special filter, so that they leave the quick loop; TagNamed asks what
+  // each one is, writes a list item's value through PutItem, reads the
+  // attributes of an <ol> or <img> through ReadAttributes, and after the
+  // tag hands it to AfterListTag.
+  using Element = TagElement;
+  void PrepareListsAndImages();
+  Element ElementOf(std::string_view name) const;
+  // The value of LI: in an ordered list its bullet gives way to the number.
+  void PutItem(std::string_view value);
+  // The rest of an <ol>'s or <img>'s tag after its name, attribute by
+  // attribute as HTML reads them, up to and including the '>' that ends it:
+  // an <ol>'s start and type kept in `list`, an <img>'s alt text written.
+  struct ListAttributes {
+    std::optional<std::int32_t> start;
+    std::uint8_t style = ListState::kDecimal;
+  };
+  enum class Attribute { kNone, kAlt, kStart, kType };
+  bool ReadAttributes(Element element, ListAttributes& list);
+  // An attribute value from its first byte (after its quote, if any) to its
+  // end, and its closing quote; `taken` is the attribute it is, or kNone for
+  // one that is not looked at.
+  bool AttributeValue(int quote, Attribute taken, ListAttributes& list);
+  // An alt attribute's value, written as text; its end is left to read.
+  bool AltText(int quote);
+  void AltRun(const char* p, std::size_t n);
+  // The lists the tag opens or closes, the item it counts.
+  void AfterListTag(Element element, const ListAttributes& list);
+
   // ---- [SKIP] and [PRE] elements (SpecialElements.cpp) ----
   // A tag whose name may be listed there (its hash hits specialFilter_) is
   // looked at after it has been handled as any tag is; the rest of the scan
   // pays for none of this.
   void PrepareSpecialTags();
+  // Puts a name's hash in specialFilter_.
+  void MarkSpecial(std::string_view name);
   bool MayBeSpecial(std::uint64_t hash) const {
     return special_ && (specialFilter_[hash >> 60] >> ((hash >> 54) & 63)) & 1;
   }
@@ -268,6 +313,7 @@ class TConvertEngine final : private BlockPreparer<BlockRoom> {
   std::string_view preBreak_;                      // what a line break writes in [PRE]
   std::string skipPattern_;                        // "</" + the skipped element's name
   std::vector<std::size_t> skipBorder_;            // skipPattern_'s border lengths
+  std::string item_;  // NUMBERS: a numbered item's value, with room to read 16 bytes
 
   // Converting ahead.
   const bool aheadOnly_ = false;  // this engine converts ahead

@@ -151,6 +151,7 @@ void TConvertEngine::PrepareMarkup() {
   rules_ = RulesOf(tables_.RuleEntries);
   state_.lines.on = rules_.whitespace;
   PrepareSpecialTags();
+  PrepareListsAndImages();
 }
 
 void TConvertEngine::ConvertMarkup() {
@@ -186,12 +187,11 @@ void TConvertEngine::UseRoom() {
 void TConvertEngine::MarkupLoop() {
   for (;;) {
     if (full_) return;
-    const bool atRest = state_.AtRest();
-    if (atRest || state_.AtRestButLines()) {
-      if (atRest)
-        CommonSteps<false>();
-      else
+    if (state_.AtRestButLinesAndLists()) {
+      if (state_.lines.on)
         CommonSteps<true>();
+      else
+        CommonSteps<false>();
       // At the '<' converted from ahead, what was converted may be taken.
       if (InPos == aheadFrom_) {
         TakeAhead();
@@ -201,7 +201,7 @@ void TConvertEngine::MarkupLoop() {
     }
     const int stop = state_.preDepth == 0 ? CopyText() : CopyPreText();
     if (stop < 0) {
-      if (state_.AtRestButLines()) Settle();
+      if (state_.AtRestButLinesAndLists()) Settle();
       if (!NextBlock()) return;
       continue;
     }
@@ -395,13 +395,23 @@ bool TConvertEngine::TagNamed(std::size_t length, int terminator) {
   for (;;) {
     std::uint64_t hash = 0;
     bool special = false;
+    Element element = Element::kOther;
     if (length <= tagKeep_) {
       hash = NameHash(length);
-      std::string_view value;
-      if (tables_.Tags.LookupPadded(Name(length), hash, value)) PutValue(value);
       special = MayBeSpecial(hash);
+      if (special) element = ElementOf(Name(length));
+      std::string_view value;
+      if (tables_.Tags.LookupPadded(Name(length), hash, value)) {
+        if (element == Element::kItem)
+          PutItem(value);
+        else
+          PutValue(value);
+      }
     }
-    if (terminator != '>' && !SkipPastClose()) return false;
+    ListAttributes list;
+    const bool attributes = element == Element::kOrderedList || element == Element::kImage;
+    if (terminator != '>' && !(attributes ? ReadAttributes(element, list) : SkipPastClose())) return false;
+    if (element != Element::kOther) AfterListTag(element, list);
     if (!special) {
       // "</pre/>", "</pre" + tab + ">": names that no filter holds.
       if (state_.preDepth > 0 && ClosesPre(Name(length))) --state_.preDepth;
@@ -422,7 +432,7 @@ bool TConvertEngine::TagNamed(std::size_t length, int terminator) {
   }
 }
 
-bool TConvertEngine::Entity() {
+bool TConvertEngine::Entity(int in) {
   // The entities' table is looked at from the first '&' on: its lines may
   // not be read yet, and a page without entities never needs them. A bound
   // on its names' length does as well as the longest: a longer name is
@@ -435,15 +445,32 @@ bool TConvertEngine::Entity() {
   }
   if (rules_.references) return Reference();
   std::size_t length = 0;
-  const int terminator = CollectName<scan::kEntityNameEnds>(symbolKeep_, length);
+  const int terminator = CollectEntityName(length, in);
   if (terminator < 0) return false;
   if (length <= symbolKeep_) {
     std::string_view value;
     if (tables_.Symbols.LookupPadded(std::string_view(name_.data(), length), NameHash(length), value))
       PutValue(value);
   }
-  if (terminator != ';') PutTextByte(static_cast<unsigned char>(terminator));
+  if (terminator == ';') return true;
+  if (in != kInText && EndsValue(terminator, in))
+    --InPos;  // the value's end: its attribute reader reads it
+  else
+    PutTextByte(static_cast<unsigned char>(terminator));
   return true;
+}
+
+int TConvertEngine::CollectEntityName(std::size_t& length, int in) {
+  switch (in) {
+    case kInText:
+      return CollectName<scan::kEntityNameEnds>(symbolKeep_, length);
+    case '"':
+      return CollectName<scan::kEntityNameEndsInDoubleQuotes>(symbolKeep_, length);
+    case '\'':
+      return CollectName<scan::kEntityNameEndsInSingleQuotes>(symbolKeep_, length);
+    default:
+      return CollectName<scan::kEntityNameEndsUnquoted>(symbolKeep_, length);
+  }
 }
 
 int TConvertEngine::CollectTagName(std::size_t& length) { return CollectName<scan::kTagNameEnds>(tagKeep_, length); }

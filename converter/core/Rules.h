@@ -50,6 +50,19 @@ struct Rules {
   // entry's text as it stands; without the entry, the system's
   // (platform::SystemFallbackEncoding).
   std::string fallback;
+  // NUMBERS: the items of an <ol> are numbered where the value of LI writes
+  // a bullet: the bytes of that value after its last line break, but for
+  // the blanks and tabs they begin and end with, are the bullet, and they
+  // give way to the item's number and a dot ("1.", from the list's start
+  // attribute when it holds an integer; letters or Roman numerals by its
+  // type "a", "A", "i", "I"). Lists count on their own, nested
+  // ones too, to a depth of ListState::kDepth (ScanState.h); deeper, and in
+  // a <ul> or <menu>, items keep the bullet.
+  bool numbers = false;
+  // IMAGES: an <img> with an alt attribute writes the attribute's value
+  // where the image stands, read as text (its references too); an empty alt
+  // or none writes nothing.
+  bool images = false;
 
   bool operator==(const Rules&) const = default;
 };
@@ -63,7 +76,7 @@ struct RuleName {
   unsigned char Rules::*number = nullptr;
   std::string Rules::*text = nullptr;
 };
-inline constexpr std::array<RuleName, 9> kRuleNames = {{
+inline constexpr std::array<RuleName, 11> kRuleNames = {{
     {"COMMENTS", &Rules::comments},
     {"QUOTES", &Rules::quotes},
     {"REFERENCES", &Rules::references},
@@ -73,6 +86,8 @@ inline constexpr std::array<RuleName, 9> kRuleNames = {{
     {"BULLETS", &Rules::bullets},
     {"CHARSET", &Rules::charset},
     {"FALLBACK", nullptr, nullptr, &Rules::fallback},
+    {"NUMBERS", &Rules::numbers},
+    {"IMAGES", &Rules::images},
 }};
 
 // Whether `name` (upper-cased) is a rule's name.

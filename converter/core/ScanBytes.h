@@ -31,6 +31,12 @@ inline constexpr Bytes<3> kBlanked = {9, 10, 13};
 // What ends a tag name, and an entity name.
 inline constexpr Bytes<4> kTagNameEnds = {32, '>', 10, 13};
 inline constexpr Bytes<3> kEntityNameEnds = {';', '>', 32};
+// With IMAGES, an entity name in an attribute value ends at the value's end
+// too: its quote, or for a value without quotes the blanks of HTML (space,
+// tab, LF, form feed, CR) and '>'.
+inline constexpr Bytes<4> kEntityNameEndsInDoubleQuotes = {';', '>', 32, '"'};
+inline constexpr Bytes<4> kEntityNameEndsInSingleQuotes = {';', '>', 32, '\''};
+inline constexpr Bytes<7> kEntityNameEndsUnquoted = {';', '>', 32, 9, 10, 12, 13};
 // What may follow "</" + name where a [SKIP] or [PRE] element ends: '>', '/'
 // and the blanks of HTML (space, tab, CR, LF, form feed).
 inline constexpr Bytes<7> kElementEnds = {'>', '/', 32, 9, 13, 10, 12};

@@ -32,6 +32,28 @@ struct alignas(8) LineState {
   }
 };
 
+// With NUMBERS: the lists open (<ol>, <ul>, <menu>) and the number of each
+// ordered one's next item. Only the first kDepth levels are told apart;
+// lists deeper than that are counted, and their items get the bullet. A
+// level that closes is cleared, so that two states with the same lists open
+// compare equal.
+struct ListState {
+  // As deep as lists are nested in practice (a book's table of contents
+  // holds five); the state stays a few words whatever the input.
+  static constexpr std::size_t kDepth = 8;
+
+  // How an ordered list writes its numbers: its type attribute ("1", "a",
+  // "A", "i", "I").
+  enum Style : std::uint8_t { kDecimal, kLowerAlpha, kUpperAlpha, kLowerRoman, kUpperRoman };
+
+  std::uint64_t depth = 0;  // lists open
+  std::uint8_t ordered = 0;  // bit i: the list at depth i + 1 is an <ol>
+  std::uint8_t style[kDepth] = {};  // of an ordered list, its Style
+  std::int32_t next[kDepth] = {};  // of an ordered list, its next item's number
+
+  bool operator==(const ListState&) const = default;
+};
+
 // The scanner's state between two steps of its loop: what is open that
 // changes how the bytes from here on convert. Inside one step (a tag, a
 // comment, a name, a skipped element) the place in the code is the state;
@@ -47,8 +69,10 @@ struct alignas(8) LineState {
 // it open: the test fails until every member is in that table.
 //
 // With WHITESPACE the output's lines always hold something that the bytes
-// from here on depend on. Where nothing else is open (AtRestButLines) the
-// quick loop runs and converting ahead may end, noting the state reached;
+// from here on depend on, and with NUMBERS the lists open do. Where nothing
+// else is open (AtRestButLinesAndLists) the quick loop runs (the tags that
+// change the lists leave it: their names are in the special filter) and
+// converting ahead may end, noting the state reached;
 // converting ahead starts from the state it assumes, and the scan takes its
 // part only when it comes there in that very state (ConvertAhead.cpp).
 struct ScanState {
@@ -56,14 +80,17 @@ struct ScanState {
   // The output's line with WHITESPACE (lines.on): with that rule the scan is
   // never at rest.
   LineState lines;
+  // The lists open with NUMBERS.
+  ListState lists;
 
   bool operator==(const ScanState&) const = default;
   bool AtRest() const { return *this == ScanState{}; }
-  // Nothing is open but what the output's lines hold: the common steps may
-  // run, handing their bytes to the lines.
-  bool AtRestButLines() const {
+  // Nothing is open but what the output's lines hold and the lists: the
+  // common steps may run, handing their bytes to the lines.
+  bool AtRestButLinesAndLists() const {
     ScanState rest = *this;
     rest.lines = LineState{};
+    rest.lists = ListState{};
     return rest.AtRest();
   }
 };

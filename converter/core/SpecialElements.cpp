@@ -6,21 +6,22 @@ void TConvertEngine::PrepareSpecialTags() {
   const INIArray& skipTags = tables_.SkipTags;
   const INIArray& preTags = tables_.PreTags;
   special_ = skipTags.Count() > 0 || preTags.Count() > 0;
-  auto mark = [this](std::string_view name) {
-    const std::uint64_t hash = HashName(name);
-    specialFilter_[hash >> 60] |= std::uint64_t{1} << ((hash >> 54) & 63);
-  };
-  for (const INIArray::Entry item : skipTags) mark(item.Name);
+  for (const INIArray::Entry item : skipTags) MarkSpecial(item.Name);
   std::string closing;
   for (const INIArray::Entry item : preTags) {
-    mark(item.Name);
+    MarkSpecial(item.Name);
     closing.assign(1, '/');
     closing += item.Name;
-    mark(closing);
+    MarkSpecial(closing);
   }
   // Room for the longest pattern, so that skipping allocates nothing.
   skipPattern_.reserve(skipTags.MaxNameLength() + 2);
   skipBorder_.reserve(skipTags.MaxNameLength() + 3);
+}
+
+void TConvertEngine::MarkSpecial(std::string_view name) {
+  const std::uint64_t hash = HashName(name);
+  specialFilter_[hash >> 60] |= std::uint64_t{1} << ((hash >> 54) & 63);
 }
 
 TConvertEngine::Special TConvertEngine::AfterSpecialTag(std::string_view name, std::uint64_t hash) {

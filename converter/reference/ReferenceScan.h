@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -424,6 +425,181 @@ inline void ReferenceReference(const std::string& src, std::size_t& pos, const T
   }
 }
 
+// NUMBERS: an <ol>'s start as HTML reads an integer: blanks (space, tab,
+// LF, form feed, CR), an optional '-' or '+', one digit or more, and nothing
+// that follows counts; none without a digit, nor past the range of a 32-bit
+// integer.
+inline std::optional<std::int32_t> ReferenceInteger(const std::string& value) {
+  std::size_t i = 0;
+  while (i < value.size() && std::string(" \t\n\f\r").find(value[i]) != std::string::npos) ++i;
+  bool negative = false;
+  if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
+  std::string digits;
+  while (i < value.size() && value[i] >= '0' && value[i] <= '9') digits += value[i++];
+  if (digits.empty()) return std::nullopt;
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+  if (digits.size() > 10) return std::nullopt;
+  const std::int64_t magnitude = std::stoll(digits);
+  const std::int64_t number = negative ? -magnitude : magnitude;
+  if (number < INT32_MIN || number > INT32_MAX) return std::nullopt;
+  return static_cast<std::int32_t>(number);
+}
+
+// An attribute of a tag whose attributes are src[from, to), as HTML's
+// tokenizer reads them (names without regard to letter case): the first of
+// the name `wanted`. A quoted value runs to its quote or to `to`, one
+// without quotes to a blank or to `to`.
+struct ReferenceAttribute {
+  bool found = false;
+  std::string value;
+  bool toTheEnd = false;  // the value runs to `to`
+};
+inline ReferenceAttribute ReferenceFindAttribute(const std::string& src, std::size_t from, std::size_t to,
+                                                 const std::string& wanted) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; };
+  auto lower = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+  };
+  std::size_t i = from;
+  while (i < to) {
+    while (i < to && (blank(src[i]) || src[i] == '/')) ++i;
+    if (i >= to) break;
+    std::string name(1, src[i++]);  // its first byte may be '='
+    while (i < to && !blank(src[i]) && src[i] != '/' && src[i] != '=') name += src[i++];
+    while (i < to && blank(src[i])) ++i;
+    ReferenceAttribute attribute;
+    attribute.found = true;
+    if (i < to && src[i] == '=') {
+      ++i;
+      while (i < to && blank(src[i])) ++i;
+      if (i < to && (src[i] == '"' || src[i] == '\'')) {
+        const std::size_t close = src.find(src[i], i + 1);
+        const std::size_t end = close == std::string::npos || close >= to ? to : close;
+        attribute.value = src.substr(i + 1, end - i - 1);
+        attribute.toTheEnd = end == to;
+        i = end == to ? to : end + 1;
+      } else {
+        const std::size_t start = i;
+        while (i < to && !blank(src[i])) ++i;
+        attribute.value = src.substr(start, i - start);
+        attribute.toTheEnd = i == to;
+      }
+    }
+    if (lower(name) == wanted) return attribute;  // the first of a name counts
+  }
+  return ReferenceAttribute{};
+}
+
+// NUMBERS: the value of LI in an ordered list: the bytes after its last line
+// break, less the blanks and tabs around them, are the bullet, and give way
+// to the number and a dot; a value without a bullet stays as it is.
+// How an item's number is written by its list's type ("1", "a", "A", "i",
+// "I"; any other value is "1"): letters a, b, ... z, aa, ab... from 1 on;
+// Roman numerals from 1 to 3999; decimal digits otherwise.
+inline std::string ReferenceNumber(std::int32_t number, const std::string& type) {
+  std::string out;
+  if ((type == "a" || type == "A") && number >= 1) {
+    for (std::int64_t k = number; k > 0; k = (k - 1) / 26) out.insert(out.begin(), static_cast<char>('a' + (k - 1) % 26));
+  } else if ((type == "i" || type == "I") && number >= 1 && number <= 3999) {
+    static const char* const kOnes[] = {"", "i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix"};
+    static const char* const kTens[] = {"", "x", "xx", "xxx", "xl", "l", "lx", "lxx", "lxxx", "xc"};
+    static const char* const kHundreds[] = {"", "c", "cc", "ccc", "cd", "d", "dc", "dcc", "dccc", "cm"};
+    out = std::string(static_cast<std::size_t>(number / 1000), 'm') + kHundreds[number / 100 % 10] +
+          kTens[number / 10 % 10] + kOnes[number % 10];
+  } else {
+    return std::to_string(number);
+  }
+  if (type == "A" || type == "I") out = UpperText(out);
+  return out;
+}
+
+inline std::string ReferenceNumberedItem(const std::string& value, const std::string& number) {
+  const std::size_t line = value.rfind('\n');
+  std::size_t begin = line == std::string::npos ? 0 : line + 1, end = value.size();
+  while (begin < end && (value[begin] == ' ' || value[begin] == '\t')) ++begin;
+  while (end > begin && (value[end - 1] == ' ' || value[end - 1] == '\t')) --end;
+  if (begin == end) return value;
+  return value.substr(0, begin) + number + "." + value.substr(end);
+}
+
+// NUMBERS: the lists open, each ordered or not, with its next item's number
+// and its type.
+// The first ListState::kDepth levels count: an item numbers when its list
+// is an ordered one among them; a closing tag closes the innermost list of
+// its kind and those inside it (without one open, nothing), but past that
+// depth the innermost list, whatever its kind. A number past the largest
+// 32-bit integer stays there.
+struct ReferenceLists {
+  struct List {
+    bool ordered;
+    std::int32_t next;
+    std::string type;
+  };
+  std::vector<List> open;
+
+  bool Numbered() const { return !open.empty() && open.size() <= ListState::kDepth && open.back().ordered; }
+  std::string Number() const { return ReferenceNumber(open.back().next, open.back().type); }
+  void Tag(const std::string& upper, std::optional<std::int32_t> start, const std::string& type) {
+    if (upper == "OL") open.push_back({true, start.value_or(1), type});
+    if (upper == "UL" || upper == "MENU") open.push_back({false, 0, ""});
+    if (upper == "LI" && Numbered() && open.back().next < INT32_MAX) ++open.back().next;
+    if (upper == "/OL" || upper == "/UL" || upper == "/MENU") {
+      if (open.size() > ListState::kDepth) {
+        open.pop_back();
+        return;
+      }
+      for (std::size_t i = open.size(); i-- > 0;)
+        if (open[i].ordered == (upper == "/OL")) {
+          open.resize(i);
+          return;
+        }
+    }
+  }
+};
+
+// A byte `c` of text (src[pos - 1]), and what follows it that belongs to it:
+// writes what it gives and moves `pos` past it. False when the input ends in
+// the middle of a name. In an attribute value (IMAGES) src is the value: a
+// name of a plain reference ends at its end too, unless the value ran to the
+// end of the input (`cutByTheEnd`).
+inline bool ReferenceTextByte(const std::string& src, std::size_t& pos, unsigned char c, const Tables& tables,
+                              const Rules& rules, const std::string& preBreak, bool cutByTheEnd, ReferenceOut& out) {
+  const bool more = pos < src.size();
+  if (out.preDepth > 0 && (c == 10 || c == 13)) {
+    out.PreBreak(preBreak);
+    if (c == 13 && more && src[pos] == 10) ++pos;
+  } else if (out.preDepth > 0 && c == 9) {
+    out.Text('\t');
+  } else if (c == 9 || c == 10 || c == 13) {
+    // A blank; with WHITESPACE one of the text's blanks, as it stands.
+    out.Text(rules.whitespace ? static_cast<char>(c) : ' ');
+  } else if (c == 26) {
+    out.Value("\r");  // a CR, as a table's value would write it
+  } else if (c == '&' && rules.references) {
+    ReferenceReference(src, pos, tables, rules, out);
+  } else if (c == '&') {
+    std::string name;
+    bool ended = true;
+    unsigned char t = 0;
+    while (pos < src.size()) {
+      t = static_cast<unsigned char>(src[pos++]);
+      if (t == ';' || t == '>' || t == 32) {
+        ended = false;
+        break;
+      }
+      name += static_cast<char>(t);
+    }
+    if (ended && cutByTheEnd) return false;
+    if (ReferenceListed(tables.Symbols, name)) out.Value(ReferenceLookup(tables.Symbols, name));
+    if (!ended && t != ';') out.Text(static_cast<char>(t));
+  } else {
+    out.Text(static_cast<char>(c));
+  }
+  return true;
+}
+
 // With CHARSET the source is decoded first (ReferenceCharset.h), and may
 // raise ENotValid as the engine does.
 inline std::string ReferenceMarkup(const std::string& source, const Tables& tables) {
@@ -434,21 +610,12 @@ inline std::string ReferenceMarkup(const std::string& source, const Tables& tabl
   std::size_t pos = 0;
   std::size_t& preDepth = out.preDepth;  // [PRE] elements open
   std::string preBreak;                  // the outermost one's bytes
+  ReferenceLists lists;                  // NUMBERS
   auto more = [&] { return pos < src.size(); };
   auto next = [&] { return static_cast<unsigned char>(src[pos++]); };
   while (more()) {
     unsigned char c = next();
-    if (preDepth > 0 && (c == 10 || c == 13)) {
-      out.PreBreak(preBreak);
-      if (c == 13 && more() && src[pos] == 10) ++pos;
-    } else if (preDepth > 0 && c == 9) {
-      out.Text('\t');
-    } else if (c == 9 || c == 10 || c == 13) {
-      // A blank; with WHITESPACE one of the text's blanks, as it stands.
-      out.Text(rules.whitespace ? static_cast<char>(c) : ' ');
-    } else if (c == 26) {
-      out.Value("\r");  // a CR, as a table's value would write it
-    } else if (c == '<') {
+    if (c == '<') {
       if (!more()) break;
       unsigned char b = next();
       if (b == '<') {
@@ -492,16 +659,42 @@ inline std::string ReferenceMarkup(const std::string& source, const Tables& tabl
         if (!closed) break;
         continue;
       }
-      if (ReferenceListed(tables.Tags, name)) out.Value(ReferenceLookup(tables.Tags, name));
+      const std::string upper = UpperText(name);
+      if (ReferenceListed(tables.Tags, name)) {
+        const std::string value = ReferenceLookup(tables.Tags, name);
+        out.Value(rules.numbers && upper == "LI" && lists.Numbered() ? ReferenceNumberedItem(value, lists.Number())
+                                                                    : value);
+      }
+      std::optional<std::int32_t> start;
+      std::string type;
       if (t != '>') {
+        const std::size_t attributes = pos;
         if (rules.quotes) {
           pos = ReferenceTagEnd(src, pos);
         } else {
           pos = src.find('>', pos);
           if (pos != std::string::npos) ++pos;
         }
+        // IMAGES, NUMBERS: the attributes up to the '>' that ends the tag,
+        // or to the end of the input; the alt text is written as far as it
+        // goes.
+        const std::size_t to = pos == std::string::npos ? src.size() : pos - 1;
+        if (rules.images && upper == "IMG") {
+          const ReferenceAttribute alt = ReferenceFindAttribute(src, attributes, to, "alt");
+          const bool cut = alt.toTheEnd && pos == std::string::npos;
+          for (std::size_t at = 0; at < alt.value.size();) {
+            const unsigned char b = static_cast<unsigned char>(alt.value[at++]);
+            if (!ReferenceTextByte(alt.value, at, b, tables, rules, preBreak, cut, out)) break;
+          }
+        }
+        if (rules.numbers && upper == "OL") {
+          const ReferenceAttribute value = ReferenceFindAttribute(src, attributes, to, "start");
+          if (value.found) start = ReferenceInteger(value.value);
+          type = ReferenceFindAttribute(src, attributes, to, "type").value;
+        }
         if (pos == std::string::npos) break;
       }
+      if (rules.numbers) lists.Tag(upper, start, type);
       const bool opens = ReferenceListed(tables.PreTags, name);
       if (opens) {
         if (preDepth++ == 0) preBreak = ReferenceLookup(tables.PreTags, name);
@@ -526,25 +719,8 @@ inline std::string ReferenceMarkup(const std::string& source, const Tables& tabl
           if (more() && src[pos] == 10) ++pos;
         }
       }
-    } else if (c == '&' && rules.references) {
-      ReferenceReference(src, pos, tables, rules, out);
-    } else if (c == '&') {
-      std::string name;
-      bool ended = true;
-      unsigned char t = 0;
-      while (more()) {
-        t = next();
-        if (t == ';' || t == '>' || t == 32) {
-          ended = false;
-          break;
-        }
-        name += static_cast<char>(t);
-      }
-      if (ended) break;
-      if (ReferenceListed(tables.Symbols, name)) out.Value(ReferenceLookup(tables.Symbols, name));
-      if (t != ';') out.Text(static_cast<char>(t));
-    } else {
-      out.Text(static_cast<char>(c));
+    } else if (!ReferenceTextByte(src, pos, c, tables, rules, preBreak, true, out)) {
+      break;
     }
   }
   std::string text = rules.whitespace ? ReferenceLines(out.events, rules) : out.out;

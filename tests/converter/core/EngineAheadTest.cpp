@@ -37,6 +37,9 @@ const std::vector<OpenState>& States() {
       // With WHITESPACE and BULLETS: a blank, line breaks, a bullet waiting.
       {"lines", sizeof(ScanState::lines), {"<li>", "<li><p>", "<li>&amp;", "<dd> ", "<br><br><br>", " \r\n\t ", "<hr>"},
        {"word", "<ul><li>", "<pre>x</pre>"}},
+      // With NUMBERS: lists open, and their numbers.
+      {"lists", sizeof(ScanState::lists), {"<ol>", "<ol start=5><li>", "<ul><li>", "<menu>", "<ol start=\"-2\">"},
+       {"</ol>", "</ul>", "</menu>", "<li>"}},
   };
   return states;
 }
@@ -88,7 +91,7 @@ void ConvertingAheadChangesNothing(Tables& tables_, TempDir& dir_) {
   const std::string others[] = {
       "<b>", "<br>", "</br>", "<", "<<", "< ", "<1", "&", "&amp;", "&amp", "&t;", "&nul;", "\x1a", "\r\n",
       "\r", "\n", "\t", " ", "words of text ", "<abcdefghijklmnop>", std::string("<").append(40, 'q').append(">"),
-      std::string(300, 'y'), ">"};
+      std::string(300, 'y'), ">", "<img alt=\"w &amp; x\">", "<img src=a alt='y z'>"};
   std::string source;
   std::uint32_t seed = 12345;
   auto next = [&seed](std::size_t n) {
@@ -143,7 +146,7 @@ void ConvertingAheadChangesNothing(Tables& tables_, TempDir& dir_) {
 TEST_F(SkipPreTest, ConvertingAheadChangesNothing) { ConvertingAheadChangesNothing(tables_, dir_); }
 
 TEST_F(SkipPreTest, ConvertingAheadChangesNothingWithTheLinesRules) {
-  for (const char* name : {"WHITESPACE", "BULLETS", "COMMENTS", "QUOTES", "REFERENCES", "NUMERIC"})
+  for (const char* name : {"WHITESPACE", "BULLETS", "COMMENTS", "QUOTES", "REFERENCES", "NUMERIC", "NUMBERS", "IMAGES"})
     tables_.RuleEntries.Add({name, "\x01"});
   for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
            {"P", "\r\n"}, {"/P", "\r\n"}, {"UL", "\r\n"}, {"LI", "\r\n  * "}, {"DD", "\r\n    "},

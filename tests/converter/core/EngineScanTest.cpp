@@ -145,6 +145,16 @@ TEST_F(EngineScanTest, DefaultConfigurationGivesTextWorthReading) {
             "T\r\n\r\nHello & bye\r\n\r\nline 1\r\n\tline 2\r\n\r\nafter alla\r\nb\r\n");
 }
 
+// The default configuration numbers ordered lists and writes images' words.
+TEST_F(EngineScanTest, DefaultConfigurationNumbersListsAndWritesImagesWords) {
+  tables_ = Tables();
+  LoadINIFile(ORV_DEFAULT_INI, tables_, platform::RealFileSystem());
+  EXPECT_EQ(Convert("<ol start=\"3\"><li>Create an account.</li><li><p>Fork</p><ul><li>it</ul></ol>"
+                    "<p><img src=\"tip.png\" alt=\"[Tip]\"> Note <img src=x alt=''>"
+                    "<a href=up.html><img src=up.png alt=Up></a>|<img alt=\"R&amp;D\"></p>"),
+            "  3. Create an account.\r\n  4. Fork\r\n\r\n  \xE2\x80\xA2 it\r\n\r\n[Tip] Note Up|R&D\r\n");
+}
+
 // The plain conversion keeps the markup: tabs become blanks, LF and 26 become
 // CR, every other byte stays.
 TEST_F(EngineScanTest, PlainConversionChangesOnlyTabsLineFeedsAndEndOfFileBytes) {

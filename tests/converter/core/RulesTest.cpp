@@ -171,6 +171,91 @@ const std::vector<RuleCase>& Cases() {
       {"WHITESPACE BULLETS", "<li>" + Repeat("<b>", 10) + "<p>x", "  * " + Repeat("{b}", 10) + "x"},
       // BULLETS alone changes nothing.
       {"BULLETS", "<li><p>item</p>", "\r\n  * \r\nitem\r\n"},
+      // NUMBERS: an ordered list's items numbered where the bullet stands,
+      // from its start attribute as HTML reads an integer.
+      {"NUMBERS", "<ol><li>a<li>b</ol>", "\r\n\r\n  1. a\r\n  2. b\r\n"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol><li>a<li>b</ol>", "  1. a\r\n  2. b"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol start=3><li>a<li>b</ol>", "  3. a\r\n  4. b"},
+      {"WHITESPACE BULLETS NUMBERS", "<OL START=\"10\"><li>a<li class=x>b</ol>", "  10. a\r\n  11. b"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol start='-2'><li>a<li>b<li>c</ol>", "  -2. a\r\n  -1. b\r\n  0. c"},
+      {"WHITESPACE BULLETS NUMBERS",
+       "<ol start=x><li>a</ol><ol start=\"\"><li>b</ol><ol start=\" 7th\"><li>c</ol><ol start=+5><li>d</ol>",
+       "  1. a\r\n\r\n  1. b\r\n\r\n  7. c\r\n\r\n  5. d"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol start=0005><li>a</ol><ol start=- 3><li>b</ol><ol start=99999999999><li>c</ol>",
+       "  5. a\r\n\r\n  1. b\r\n\r\n  1. c"},
+      // The range of a 32-bit integer: past its end a start is none, and
+      // the last number stays.
+      {"WHITESPACE BULLETS NUMBERS",
+       "<ol start=2147483647><li>a<li>b</ol><ol start=-2147483648><li>c</ol><ol start=2147483648><li>d</ol>",
+       "  2147483647. a\r\n  2147483647. b\r\n\r\n  -2147483648. c\r\n\r\n  1. d"},
+      // The first start counts, an empty one too; other attributes' names
+      // and values are not it.
+      {"WHITESPACE BULLETS NUMBERS",
+       "<ol reversed start=2 start=5><li>a</ol><ol start start=5><li>b</ol><ol data-start=4 title=\"start=6\"><li>c</ol>",
+       "  2. a\r\n\r\n  1. b\r\n\r\n  1. c"},
+      {"WHITESPACE BULLETS NUMBERS QUOTES", "<ol title='a>b' start=4><li>c</ol>", "  4. c"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol title='a>b' start=4><li>c</ol>", "b' start=4>\r\n  1. c"},
+      // Nested lists count on their own; a closing tag closes its own kind
+      // (and the lists in it), or nothing without one open.
+      {"WHITESPACE BULLETS NUMBERS", "<ol><li>a<ol><li>b<li>c</ol><li>d</ol>", "  1. a\r\n\r\n  1. b\r\n  2. c\r\n\r\n  2. d"},
+      {"WHITESPACE BULLETS NUMBERS", "<ul><li>a<ol><li>b<li>c</ol><li>d</ul>", "  * a\r\n\r\n  1. b\r\n  2. c\r\n\r\n  * d"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol><li>a<ul><li>b</ul><li>c</ol>", "  1. a\r\n\r\n  * b\r\n\r\n  2. c"},
+      {"WHITESPACE BULLETS NUMBERS", "<ul><li>a</ol><li>b</ul></ol><ol><li>c", "  * a\r\n\r\n  * b\r\n\r\n  1. c"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol><li>a<ul><li>b</ol><li>c", "  1. a\r\n\r\n  * b\r\n\r\n  * c"},
+      {"WHITESPACE BULLETS NUMBERS", "<li>a<ol start=4></ol><li>b", "  * a\r\n\r\n  * b"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol><li>a<menu><li>b</menu><li>c</ol>", "  1. a\r\n  * b\r\n  2. c"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol start=5><li><p>para</p><li><ul><li>x</ul></ol>",
+       "  5. para\r\n\r\n  * x"},  // an item without words writes no number
+      // Eight levels are numbered; deeper, items get the bullet, and past
+      // them a closing tag closes the innermost list whatever its kind.
+      {"WHITESPACE BULLETS NUMBERS", Repeat("<ol><li>x", 9) + "<li>y</ol><li>z",
+       Repeat("  1. x\r\n\r\n", 8) + "  * x\r\n  * y\r\n\r\n  2. z"},
+      {"WHITESPACE BULLETS NUMBERS", Repeat("<ol><li>a", 8) + "<ol><li>b<ul><li>c</ol></ol><li>z</ul><li>w",
+       Repeat("  1. a\r\n\r\n", 8) + "  * b\r\n\r\n  * c\r\n\r\n  2. z\r\n\r\n  3. w"},
+      {"WHITESPACE BULLETS", "<ol><li>a<li>b</ol>", "  * a\r\n  * b"},
+      // The list's type: letters or Roman numerals in their ranges, else digits.
+      {"WHITESPACE BULLETS NUMBERS", "<ol type=a><li>a<li>b</ol><ol type=\"A\" start=26><li>c<li>d</ol>",
+       "  a. a\r\n  b. b\r\n\r\n  Z. c\r\n  AA. d"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol type=a start=702><li>a<li>b</ol><ol type=a start=2147483647><li>c</ol>",
+       "  zz. a\r\n  aaa. b\r\n\r\n  fxshrxw. c"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol type=i start=3><li>a<li>b</ol><ol type=I start=3999><li>c<li>d</ol>",
+       "  iii. a\r\n  iv. b\r\n\r\n  MMMCMXCIX. c\r\n  4000. d"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol type=a start=0><li>a</ol><ol type=i start=-1><li>b</ol><ol type=I start=1444><li>c</ol>",
+       "  0. a\r\n\r\n  -1. b\r\n\r\n  MCDXLIV. c"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol type=x><li>a</ol><ol type=\"aa\"><li>b</ol><ol type=1 TYPE=a><li>c</ol><ol Type='A'><li>d</ol>",
+       "  1. a\r\n\r\n  1. b\r\n\r\n  1. c\r\n\r\n  A. d"},
+      {"WHITESPACE BULLETS NUMBERS", "<ol type=I><li>a<ol type=a start=4><li>b</ol><li>c</ol>",
+       "  I. a\r\n\r\n  d. b\r\n\r\n  II. c"},
+      // IMAGES: an image's alt text where it stands, quoted either way or
+      // not at all; the first alt counts; none, or an empty one, writes nothing.
+      {"IMAGES", "a<img src=x alt=\"Prev\">b", "aPrevb"},
+      {"IMAGES", "<img alt='Up'>|<img alt=Home src=x>|<img alt=Next>", "Up|Home|Next"},
+      {"IMAGES", "a<img src=x>b<img alt=\"\">c<img alt>d<img alt=>e<img alt = \"f\" >g", "abcdefg"},
+      {"IMAGES", "<IMG ALT=\"X\"><img title=\"alt=no\" alt=yes><img src=\"a\" / alt=\"b\"/><img alt=\"x\"y>", "Xyesbx"},
+      {"IMAGES", "<img alt=\"one\" alt=\"two\"><img alt alt=\"two\"><img alt= two>", "onetwo"},
+      // Its references read as in text, with the rules that are on; a plain
+      // reference's name ends at the value's end too.
+      {"IMAGES REFERENCES", "<img alt=\"R&D &amp; x&t;&#39;\">", "R&D & x{T}'"},
+      {"IMAGES REFERENCES NUMERIC", "<img alt=\"&#x41;&#66\">|<img alt=&amp;x&amp>", "AB|&x&"},
+      {"IMAGES", "<img alt=\"a&amp;b\"><img alt=\"R&D dept\"><img alt=\"x&amp\"><img alt=x&amp><img alt='&t>'>",
+       "a&bR deptx&x&{T}'>"},
+      // A '>' in its quotes ends the tag unless QUOTES says it does not.
+      {"IMAGES QUOTES", "<img alt=\"a>b\">c", "a>bc"},
+      {"IMAGES", "<img alt=\"a>b\">c", "ab\">c"},
+      // Its blanks are the text's: collapsed with WHITESPACE, kept in [PRE].
+      {"IMAGES", "<img alt=\"a\tb\nc\">", "a b c"},
+      {"IMAGES", "<img alt=\"a\x1a" "b\">", "a\rb"},
+      {"WHITESPACE IMAGES", "a <img alt=\"  two   words \"> b<img alt=c>", "a two words bc"},
+      {"IMAGES", "<pre><img alt=\"a  b\n\tc\"></pre>", "\r\na  b\r\n\tc\r\n"},
+      {"WHITESPACE IMAGES", "x<pre><img alt=\"a  b\nc\"></pre>", "x\r\na  b\r\nc"},
+      {"WHITESPACE BULLETS IMAGES", "<li><img alt=\"x\"> y", "  * x y"},
+      {"IMAGES", "<script><img alt=x></script>y", "y"},
+      // A tag that never ends: the alt text as far as it goes.
+      {"IMAGES", "<img alt=\"never closed", "never closed"},
+      {"IMAGES", "<img alt=\"a&amp", "a"},
+      {"IMAGES REFERENCES", "<img alt=\"a&amp", "a&"},
+      {"IMAGES", "<img alt=\"" + std::string(300, 'w') + "\">", std::string(300, 'w')},
+      {"", "<img alt=\"x\">", ""},
   };
   return cases;
 }
@@ -186,11 +271,12 @@ class RulesTest : public ::testing::Test {
     base_.Symbols.Add({"#39", "'"});
     for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
              {"P", "\r\n"}, {"/P", "\r\n"}, {"DIV", "\r\n"}, {"/DIV", "\r\n"}, {"UL", "\r\n"},
-             {"/UL", "\r\n"}, {"LI", "\r\n  * "}, {"DT", "\r\n"}, {"DD", "\r\n    "}, {"TR", "\r\n"},
+             {"/UL", "\r\n"}, {"OL", "\r\n"}, {"/OL", "\r\n"}, {"LI", "\r\n  * "}, {"DT", "\r\n"}, {"DD", "\r\n    "}, {"TR", "\r\n"},
              {"TD", "\t"}, {"LF", "\n"}, {"HR", "\r\n----\r\n"}, {"H1", "\r\n\r\n"}, {"/H1", "\r\n"},
              {"PRE", "\r\n"}, {"/PRE", "\r\n"}, {"LONG", "\r\n" + std::string(40, 'L')}})
       base_.Tags.Add({name, value});
     base_.PreTags.Add({"PRE", "\r\n"});
+    base_.SkipTags.Add({"SCRIPT", ""});
   }
 
   // The fixture's tables with the rules of `c` switched on.
@@ -198,6 +284,7 @@ class RulesTest : public ::testing::Test {
     for (const auto& item : base_.Tags) tables.Tags.Add(item.Name, item.Value);
     for (const auto& item : base_.Symbols) tables.Symbols.Add(item.Name, item.Value);
     for (const auto& item : base_.PreTags) tables.PreTags.Add(item.Name, item.Value);
+    for (const auto& item : base_.SkipTags) tables.SkipTags.Add(item.Name, item.Value);
     const std::string names = c.rules;
     for (std::size_t at = 0; at < names.size();) {
       std::size_t end = names.find(' ', at);
@@ -285,6 +372,39 @@ TEST_F(RulesTest, TextCollapsesToItsWords) {
   }
 }
 
+// NUMBERS: the bullet is the bytes of LI's value after its last line break,
+// less the blanks and tabs around them; a value without one numbers nothing.
+TEST_F(RulesTest, TheNumberTakesTheBulletsPlace) {
+  struct ItemCase {
+    std::string li;
+    std::string text;
+  };
+  const ItemCase cases[] = {
+      {"\r\n  * ", "\r\n  1. a\r\n  2. b"},
+      {"\t-\t", "\t1.\ta\t2.\tb"},
+      {"#", "1.a2.b"},
+      {"\r\n\r\n  o  ", "\r\n\r\n  1.  a\r\n\r\n  2.  b"},
+      {"\r\n(*)\r\n - ", "\r\n(*)\r\n 1. a\r\n(*)\r\n 2. b"},
+      {"\r\n", "\r\na\r\nb"},
+      {"\r\n \t ", "\r\n \t a\r\n \t b"},
+  };
+  for (const ItemCase& c : cases) {
+    const RuleCase rule{"NUMBERS", "<ol><li>a<li>b", ""};
+    Tables tables;
+    tables.Tags.Add({"LI", c.li});
+    tables.RuleEntries.Add({"NUMBERS", "\x01"});
+    const std::string expected = c.text + "\r\n";
+    FaultFileSystem fs(platform::RealFileSystem());
+    WriteFile(dir_ / "in.htm", rule.source);
+    for (const std::vector<std::size_t>& reads : {std::vector<std::size_t>{}, {1}, {2}}) {
+      fs.faults.shortReads = reads;
+      ConvertFile(dir_ / "in.htm", dir_ / "out.txt", cmMarkup, tables, fs);
+      EXPECT_EQ(ReadFile(dir_ / "out.txt"), expected) << testing::PrintToString(c.li) << ", reads of " << reads.size();
+    }
+    EXPECT_EQ(reference::ReferenceMarkup(rule.source, tables), expected) << "the reference, " << testing::PrintToString(c.li);
+  }
+}
+
 TEST(Rules, AnEntryOfZeroLeavesARuleOff) {
   INIArray entries;
   entries.Add("COMMENTS", std::string(1, '\0'));
@@ -299,7 +419,10 @@ TEST(Rules, AnEntryOfZeroLeavesARuleOff) {
   EXPECT_EQ(RulesOf(entries).emptyLines, 0);
   EXPECT_TRUE(IsRuleName("NUMERIC"));
   EXPECT_TRUE(IsRuleName("EMPTYLINES"));
-  EXPECT_FALSE(IsRuleName("NUMBERS"));
+  EXPECT_TRUE(IsRuleName("NUMBERS"));
+  EXPECT_TRUE(IsRuleName("IMAGES"));
+  EXPECT_FALSE(IsRuleName("NUMBER"));
+  EXPECT_FALSE(IsRuleName("IMAGE"));
 }
 
 }  // namespace
