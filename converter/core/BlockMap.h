@@ -56,6 +56,7 @@ struct AheadPart {
   // The scan's state it began in, as it assumed it, and the one it reached.
   ScanState assumed;
   ScanState ended;
+  ListsBefore lists;  // NUMBERS: what it did to the lists open where it began
 };
 
 // What a block of the markup scan carries besides its bytes. The room of a

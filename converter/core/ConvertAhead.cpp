@@ -4,8 +4,9 @@
 // ScanState::AtRest), up to the last place before the block's end where again
 // nothing is open (but the output's lines), noting the state it reached. The
 // scan, when it does come to that '<' in the state assumed, writes the bytes
-// converted ahead and goes on from that place in that state; otherwise it
-// ignores them. The two threads share the scan's work on long files, and the
+// converted ahead and goes on from that place in that state (or, with
+// NUMBERS, in a state with unordered lists open that none of its bytes
+// depend on: ListsAfter); otherwise it ignores them. The two threads share the scan's work on long files, and the
 // output is the same byte for byte: the scan from such a place depends on
 // nothing but its state and the bytes from there on.
 #include "converter/core/ConvertEngine.h"
@@ -83,20 +84,58 @@ void TConvertEngine::ConvertAhead(const char* in, int count, BlockRoom& room) {
   settledIn_ = from;
   settledOut_ = 0;
   settledState_ = assumed;
+  listsBefore_ = settledLists_ = ListsBefore{};
   try {
     MarkupLoop();
   } catch (...) {
     return;  // out of memory, say: the scan does the block itself
   }
   if (settledIn_ == from) return;
-  room.ahead = AheadPart{from, settledIn_, settledOut_, assumed, settledState_};
+  room.ahead = AheadPart{from, settledIn_, settledOut_, assumed, settledState_, settledLists_};
 }
+
+namespace {
+
+// NUMBERS: the lists open after a part converted ahead, from those open
+// before it (`before`), which it did not know, and those of its own open at
+// its end (`own`); false when its bytes may depend on the lists before it.
+// They do not when those are all unordered (an item in them, and one outside
+// any list, writes the bullet), no closing tag of the part reached past its
+// own lists into one of them that was still open (those that closed one when
+// none of its own was open did what they would have done), and the part's
+// lists stayed within the depth told apart on top of them. On a 100 MB page
+// with every rule, 39.8% of the source is taken from converting ahead
+// against 30.7% when only a scan with no list open takes the part:
+// 0.066-0.067 s against 0.078-0.079 s (ConvertFile, bench/posix/engine_bench,
+// 2027-01-02).
+bool ListsAfter(const ListState& before, const ListsBefore& part, const ListState& own, ListState& after) {
+  if (before.ordered != 0 || before.depth > part.reachedAfter || before.depth + part.deepest > ListState::kDepth)
+    return false;
+  after = before;  // unordered lists: no number, no style
+  after.depth -= std::min(part.closed, before.depth);
+  for (std::size_t i = 0; i < own.depth; ++i) {
+    const std::size_t at = after.depth + i;
+    after.ordered = static_cast<std::uint8_t>(after.ordered | (((own.ordered >> i) & 1u) << at));
+    after.next[at] = own.next[i];
+    after.style[at] = own.style[i];
+  }
+  after.depth += own.depth;
+  return true;
+}
+
+}  // namespace
 
 void TConvertEngine::TakeAhead() {
   const BlockRoom& room = reader_.RoomOfCurrent();
   aheadFrom_ = -1;
-  if (!(state_ == room.ahead.assumed)) return;
-  state_ = room.ahead.ended;
+  ScanState ended = room.ahead.ended;
+  if (!(state_ == room.ahead.assumed)) {
+    ScanState others = state_;
+    others.lists = room.ahead.assumed.lists;
+    if (!(others == room.ahead.assumed) || !ListsAfter(state_.lists, room.ahead.lists, room.ahead.ended.lists, ended.lists))
+      return;
+  }
+  state_ = ended;
   WriteRun(room.text.get(), static_cast<std::size_t>(room.ahead.out));
   convertedAhead_ += static_cast<std::size_t>(room.ahead.to - room.ahead.from);
   InPos = room.ahead.to;

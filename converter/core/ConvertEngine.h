@@ -274,7 +274,10 @@ class TConvertEngine final : private BlockPreparer<BlockRoom> {
     if (full_) return;
     settledIn_ = InPos;
     settledOut_ = OutCount;
-    if (aheadOnly_) settledState_ = state_;
+    if (aheadOnly_) {
+      settledState_ = state_;
+      settledLists_ = listsBefore_;
+    }
   }
 
   const Tables& tables_;
@@ -323,5 +326,7 @@ class TConvertEngine final : private BlockPreparer<BlockRoom> {
   int settledIn_ = 0;
   int settledOut_ = 0;
   ScanState settledState_;
+  ListsBefore listsBefore_;   // NUMBERS: what converting ahead did to the lists before it
+  ListsBefore settledLists_;  // and by the last place where nothing was open
   bool full_ = false;  // the room of the engine that converts ahead is full
 };

@@ -177,6 +177,7 @@ void TConvertEngine::AfterListTag(Element element, const ListAttributes& list) {
         lists.style[lists.depth] = list.style;
       }
       ++lists.depth;
+      if (aheadOnly_) listsBefore_.deepest = std::max(listsBefore_.deepest, lists.depth);
       return;
     case Element::kOrderedListEnd:
     case Element::kUnorderedListEnd: {
@@ -197,6 +198,14 @@ void TConvertEngine::AfterListTag(Element element, const ListAttributes& list) {
         lists.ordered = static_cast<std::uint8_t>(lists.ordered & ((1u << i) - 1));
         lists.depth = i;
         return;
+      }
+      // None of its kind open: converting ahead did not see the lists open
+      // where it began, which a closing tag of unordered ones may close.
+      if (aheadOnly_ && !ordered) {
+        if (lists.depth == 0)
+          ++listsBefore_.closed;
+        else if (listsBefore_.reachedAfter == ListsBefore::kNever)
+          listsBefore_.reachedAfter = listsBefore_.closed;
       }
       return;
     }

@@ -54,6 +54,19 @@ struct ListState {
   bool operator==(const ListState&) const = default;
 };
 
+// What converting ahead did to the lists open where it began, which it does
+// not know (it assumes none): the scan may still take its part when those
+// lists are all unordered, for then none of the part's bytes depend on them
+// (ConvertAhead.cpp). Kept with the place reached, as the state is.
+struct ListsBefore {
+  static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+  std::uint64_t closed = 0;   // closing tags that closed one of them (at most all)
+  std::uint64_t deepest = 0;  // the most lists of the part's own open at once
+  // When a closing tag first reached past the part's own lists into them:
+  // how many of them were closed by then (kNever: none did).
+  std::uint64_t reachedAfter = kNever;
+};
+
 // The scanner's state between two steps of its loop: what is open that
 // changes how the bytes from here on convert. Inside one step (a tag, a
 // comment, a name, a skipped element) the place in the code is the state;

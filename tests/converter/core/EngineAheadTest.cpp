@@ -2,6 +2,7 @@
 // block map and the whole-word name hash: tests of the engine's own hooks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -167,6 +168,65 @@ TEST_F(SkipPreTest, ConvertingAheadChangesNothingWithTheLinesRules) {
   EXPECT_EQ(expected.first.substr(0, 20), "  * &{b}\r\n  * &{b}\r\n");
   EXPECT_EQ(ConvertInHand(tables_, dir_, Faults{}, ahead), expected);
   EXPECT_EQ(ahead, 0u);
+}
+
+// With NUMBERS, a part converted ahead inside lists it cannot see is taken
+// when they are unordered, also when it opens and numbers lists of its own,
+// and not when one of them is ordered (its items' numbers depend on it).
+// Lists that open and close at random, closing tags without a list of their
+// kind among them: either way the text is the one read in turn.
+TEST_F(SkipPreTest, APartInsideUnorderedListsIsTaken) {
+  for (const char* name : {"WHITESPACE", "BULLETS", "NUMBERS"}) tables_.RuleEntries.Add({name, "\x01"});
+  tables_.Tags.Add({"LI", "\r\n  * "});
+  tables_.Tags.Add({"UL", "\r\n"});
+  auto convert = [&](const std::string& source, std::size_t& ahead) {
+    WriteFile(dir_ / "in.htm", source);
+    Faults inTurn;
+    inTurn.readsInTurn = true;
+    const std::string expected = ConvertInHand(tables_, dir_, inTurn, ahead).first;
+    const std::string text = ConvertInHand(tables_, dir_, Faults{}, ahead).first;
+    // Where the two first differ (a diff of texts this long takes too much).
+    const auto differ = std::mismatch(text.begin(), text.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(text == expected) << "differs at " << (differ.first - text.begin()) << ": "
+                                  << std::string(differ.first, std::min(differ.first + 40, text.end()));
+  };
+  auto repeated = [](std::string source, const std::string& piece) {
+    while (source.size() < 10 * kBlock) source += piece;
+    return source;
+  };
+  std::size_t ahead = 0;
+  convert(repeated("<ul><menu>", "<li>word<b>x</b> <ol start=3><li>a<li>b</ol> text "), ahead);
+  EXPECT_GT(ahead, 0u);
+  convert(repeated("<ul><ol>", "<li>word<b>x</b> text "), ahead);
+  EXPECT_EQ(ahead, 0u);
+
+  // The part closes the lists it did not see and opens its own, in which
+  // the block ends; the scan goes on in them (a closing tag with no list of
+  // its kind open, the next number). Each block holds this once.
+  std::string block = "</ul><li>b<b>x</b> </ol><ul><ul>";
+  while (block.size() < kBlock * 3 / 4) block += "<li>w<b>x</b> ";
+  block += "</ul></ul><ol start=7>";
+  while (block.size() < kBlock - 20) block += "<li>a<b>x</b> ";
+  block.resize(kBlock, ' ');
+  std::string blocks;
+  for (int i = 0; i < 10; ++i) blocks += block;
+  convert(blocks, ahead);
+  EXPECT_GT(ahead, 0u);
+  // A closing tag of the part reaches past its own list into them, which
+  // closes that list too: not taken.
+  convert(repeated("", "<ul><ul><li>w<b>x</b> </ul></ul><ol><li>a<b>x</b> </ul><li>b<b>x</b> </ol>"), ahead);
+  convert(repeated("", "<ul><li>w<b>x</b> <ol><li>a</ul><li>b</ol>"), ahead);
+
+  // Lists of each kind that open and close at random.
+  const std::vector<std::string> pieces = {"<ul>", "<ul>", "</ul>", "</ul>", "<menu>", "</menu>", "<ol>",
+                                           "<ol start=4 type=a>", "</ol>", "</ol>", "</ol>", "<li>",
+                                           "word<b>x</b> ", "<li>a<b>x</b> ", " text "};
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    std::mt19937 random(seed);
+    std::string mixed;
+    while (mixed.size() < 10 * kBlock) mixed += pieces[random() % pieces.size()];
+    convert(mixed, ahead);
+  }
 }
 
 // The map of a block marks each '<', '&' and 26 (stops) and each '>'
