@@ -99,20 +99,12 @@ char* TextLines::QuickText(LineState& s, const char* p, std::size_t n, char* o) 
     static constexpr char kBreaks[16] = {13, 10, 13, 10, 13, 10, 13, 10, 13, 10, 13, 10, 13, 10, 13, 10};
     std::memcpy(o, kBreaks, 16);
     o += 2 * breaks;
-    s.breaks = 0;
-    s.keptBreaks = 0;
-    s.started = true;
-    s.content = true;
-    s.endsInBlank = false;
     if (s.prefixLength > 0) {
       std::memcpy(o, s.prefix, LineState::kPrefixRoom);
       o += s.prefixLength;
-      s.endsInBlank = IsBlank(s.prefix[s.prefixLength - 1]);
-      s.prefixLength = 0;
-      s.joined = false;
-      s.deferred = 0;
       blank = blank || blankAfterPrefix;
     }
+    LineStarted(s);
     p = word;
   }
   // Mid-line: runs of blanks collapse into the one blank written before
@@ -199,6 +191,17 @@ void TextLines::PutBreaks(const LineState& s, std::size_t count) {
   }
 }
 
+void TextLines::LineStarted(LineState& s) {
+  s.breaks = 0;
+  s.keptBreaks = 0;
+  s.started = true;
+  s.content = true;
+  s.endsInBlank = s.prefixLength > 0 && IsBlank(s.prefix[s.prefixLength - 1]);
+  s.prefixLength = 0;
+  s.joined = false;
+  s.deferred = 0;
+}
+
 std::size_t TextLines::BreaksToWrite(const LineState& s) const {
   if (!s.started) return 0;
   return std::max<std::size_t>(s.keptBreaks, std::min<std::size_t>(s.breaks, rules_.emptyLines + 1u));
@@ -209,18 +212,8 @@ void TextLines::Emit(LineState& s, const char* p, std::size_t n) {
     // The first bytes of a line: the breaks before them, as many as EMPTYLINES
     // allows, and the prefix that waited for them.
     PutBreaks(s, BreaksToWrite(s));
-    s.breaks = 0;
-    s.keptBreaks = 0;
-    s.started = true;
-    s.content = true;
-    s.endsInBlank = false;
-    if (s.prefixLength > 0) {
-      out_.Put(s.prefix, s.prefixLength);
-      s.endsInBlank = IsBlank(s.prefix[s.prefixLength - 1]);
-      s.prefixLength = 0;
-      s.joined = false;
-      s.deferred = 0;
-    }
+    if (s.prefixLength > 0) out_.Put(s.prefix, s.prefixLength);
+    LineStarted(s);
   }
   if (s.blank && !s.endsInBlank && !IsBlank(p[0])) out_.Put(" ", 1);
   s.blank = false;

@@ -75,6 +75,9 @@ class TextLines final {
   void PutBreaks(const LineState& s, std::size_t count);
   // The line breaks written before the first bytes of a line.
   std::size_t BreaksToWrite(const LineState& s) const;
+  // A line's first bytes are being written, after its breaks and the prefix
+  // that waited for them.
+  static void LineStarted(LineState& s);
 
   Sink& out_;
   const Rules& rules_;
