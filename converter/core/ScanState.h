@@ -99,11 +99,10 @@ struct ScanState {
   bool operator==(const ScanState&) const = default;
   bool AtRest() const { return *this == ScanState{}; }
   // Nothing is open but what the output's lines hold and the lists: the
-  // common steps may run, handing their bytes to the lines.
-  bool AtRestButLinesAndLists() const {
-    ScanState rest = *this;
-    rest.lines = LineState{};
-    rest.lists = ListState{};
-    return rest.AtRest();
-  }
+  // common steps may run, handing their bytes to the lines. Asked at every
+  // step of the scan's loop, so member by member rather than by a copy of
+  // the whole (2% of a 100 MB page's conversion); a new member goes here too.
+  bool AtRestButLinesAndLists() const { return preDepth == 0; }
 };
+static_assert(sizeof(ScanState) == sizeof(std::uint64_t) + sizeof(LineState) + sizeof(ListState),
+              "a member of ScanState that AtRestButLinesAndLists does not ask about");

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "converter/core/ByteVector.h"
+
 namespace utf8 {
 
 Sequence Next(const unsigned char* p, std::size_t n, std::size_t& length) {
@@ -50,8 +52,10 @@ std::size_t ValidPrefix(const char* text, std::size_t n) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   std::size_t i = 0;
   while (i < n) {
-    // Most of a page is ASCII: eight bytes at a time while none has its
-    // high bit set.
+    // Most of a page is ASCII: 32 bytes at a time, then eight, while none
+    // has its high bit set (the 32: 3.4% of a 100 MB page's conversion to
+    // 2.6%, perf record).
+    while (n - i >= 32 && bytes16::Bits(bytes16::Or(bytes16::Load(p + i), bytes16::Load(p + i + 16))) == 0) i += 32;
     while (n - i >= 8) {
       std::uint64_t word;
       std::memcpy(&word, p + i, 8);
