@@ -212,6 +212,20 @@ class TConvertEngine final : private BlockPreparer<BlockRoom> {
   Element ElementOf(std::string_view name) const;
   // The value of LI: in an ordered list its bullet gives way to the number.
   void PutItem(std::string_view value);
+  // Whether a list item here is numbered: the innermost list is ordered and
+  // within the depth told apart.
+  bool ItemIsNumbered() const {
+    const ListState& lists = state_.lists;
+    return lists.depth > 0 && lists.depth <= ListState::kDepth && ((lists.ordered >> (lists.depth - 1)) & 1) != 0;
+  }
+  // Whether the quick loop may take the tag `key` of `length` bytes that
+  // the special filter holds: a list item that is not numbered, which
+  // changes nothing of the lists (plainItems_). On a 100 MB page with every
+  // rule: 0.098 s to 0.092-0.095 s the scan alone, 0.067-0.072 s to
+  // 0.065-0.066 s a conversion (bench/posix/engine_bench, 2027-01-02).
+  bool QuickItem(const char* key, std::size_t length) const {
+    return plainItems_ && length == 2 && key[0] == 'L' && key[1] == 'I' && !ItemIsNumbered();
+  }
   // The rest of an <ol>'s or <img>'s tag after its name, attribute by
   // attribute as HTML reads them, up to and including the '>' that ends it:
   // an <ol>'s start and type kept in `list`, an <img>'s alt text written.
@@ -317,6 +331,7 @@ class TConvertEngine final : private BlockPreparer<BlockRoom> {
   std::string skipPattern_;                        // "</" + the skipped element's name
   std::vector<std::size_t> skipBorder_;            // skipPattern_'s border lengths
   std::string item_;  // NUMBERS: a numbered item's value, with room to read 16 bytes
+  bool plainItems_ = false;  // NUMBERS, and neither [SKIP] nor [PRE] lists LI
 
   // Converting ahead.
   const bool aheadOnly_ = false;  // this engine converts ahead

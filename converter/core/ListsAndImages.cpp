@@ -126,6 +126,9 @@ void TConvertEngine::PrepareListsAndImages() {
   special_ = true;
   for (const auto& [name, element] : kElements)
     if (element == Element::kImage ? rules_.images : rules_.numbers) MarkSpecial(name);
+  // An item that is not numbered is a tag as any other, unless [SKIP] or
+  // [PRE] lists it: the quick loop may take it.
+  plainItems_ = rules_.numbers && !tables_.SkipTags.Find("LI") && !tables_.PreTags.Find("LI");
   // The names must be kept whole to be told apart.
   if (tagKeep_ < kNameKeep) {
     tagKeep_ = kNameKeep;
@@ -142,7 +145,7 @@ TConvertEngine::Element TConvertEngine::ElementOf(std::string_view name) const {
 void TConvertEngine::PutItem(std::string_view value) {
   const ListState& lists = state_.lists;
   const std::uint64_t depth = lists.depth;
-  if (depth == 0 || depth > ListState::kDepth || ((lists.ordered >> (depth - 1)) & 1) == 0) {
+  if (!ItemIsNumbered()) {
     PutValue(value);
     return;
   }
@@ -210,7 +213,7 @@ void TConvertEngine::AfterListTag(Element element, const ListAttributes& list) {
       return;
     }
     case Element::kItem:
-      if (lists.depth > 0 && lists.depth <= ListState::kDepth && ((lists.ordered >> (lists.depth - 1)) & 1) != 0) {
+      if (ItemIsNumbered()) {
         std::int32_t& next = lists.next[lists.depth - 1];
         if (next < std::numeric_limits<std::int32_t>::max()) ++next;  // the last number stays
       }

@@ -283,7 +283,7 @@ void TConvertEngine::CommonSteps() {
     }
     if (length <= tagKeep) {
       const std::uint64_t hash = HashNameWords(bytes16::Word(upper, 0), bytes16::Word(upper, 1), length);
-      if (MayBeSpecial(hash)) break;
+      if (MayBeSpecial(hash) && !QuickItem(key, length)) break;
       std::string_view value;
       if (tags.LookupPadded(std::string_view(key, length), hash, value)) {
         if constexpr (kLines) {

@@ -318,6 +318,29 @@ class RulesTest : public ::testing::Test {
   Tables base_;
 };
 
+// With NUMBERS, an item that [SKIP] or [PRE] lists is that element, in a
+// list that numbers it or not, as the reference says.
+TEST_F(RulesTest, AnItemThatSkipOrPreListsIsThatElement) {
+  const RuleCase c{"WHITESPACE BULLETS NUMBERS", "x<ul><li>a  b</li>c</ul><ol><li>d  e</li>f</ol>", ""};
+  for (const bool pre : {false, true}) {
+    Tables tables;
+    TablesFor(c, tables);
+    if (pre)
+      tables.PreTags.Add({"LI", "\r\n"});
+    else
+      tables.SkipTags.Add({"LI", ""});
+    const std::string expected = reference::ReferenceMarkup(c.source, tables);
+    EXPECT_EQ(expected.find(pre ? "a b" : "a"), std::string::npos) << expected;  // skipped, or kept as it is
+    for (const std::vector<std::size_t>& reads : {std::vector<std::size_t>{}, {1}, {3}}) {
+      FaultFileSystem fs(platform::RealFileSystem());
+      fs.faults.shortReads = reads;
+      WriteFile(dir_ / "in.htm", c.source);
+      ConvertFile(dir_ / "in.htm", dir_ / "out.txt", cmMarkup, tables, fs);
+      EXPECT_EQ(ReadFile(dir_ / "out.txt"), expected) << (pre ? "[PRE] LI" : "[SKIP] LI") << ", reads of " << reads.size();
+    }
+  }
+}
+
 TEST_F(RulesTest, EachRuleReadsAsHtmlDoes) {
   for (const RuleCase& c : Cases()) {
     const std::string expected = c.text.empty() ? "" : c.text + "\r\n";
