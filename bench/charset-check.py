@@ -7,7 +7,8 @@ holds the page's letters.
 
 BUILD_DIR (default build) holds bin/Orvello; the default configuration
 (converter/Orvello.INI, which switches CHARSET on) is put beside a copy of
-it. CORPUS_DIR (default /work/corpus) holds pages/ and pages.list.
+it. CORPUS_DIR (default corpus/, made by bench/make-corpus.sh) holds pages/
+and pages.list.
 
 The pages in other sets are a few corpus pages, each with a paragraph of the
 set's own letters added, converted into the set with `iconv -c` (characters
@@ -29,7 +30,7 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build")
-CORPUS = sys.argv[2] if len(sys.argv) > 2 else "/work/corpus"
+CORPUS = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "corpus")
 
 SAMPLES = {
     "western": "Fran\u00e7ais : d\u00e9j\u00e0 vu, gar\u00e7on, na\u00efve ; Deutsch: M\u00fcller, Stra\u00dfe, \u00c4rger.",

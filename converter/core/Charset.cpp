@@ -13,7 +13,7 @@ struct Label {
   std::string_view encoding;
 };
 
-// The Encoding standard's labels (encodings.spec.whatwg.org, "Names and
+// The labels of the WHATWG Encoding standard (its table "Names and
 // labels"), sorted by label.
 constexpr Label kLabels[] = {
     {"866", "ibm866"},
