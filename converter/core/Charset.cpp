@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "converter/core/ScanBytes.h"
 #include "converter/core/Utf8Text.h"
 #include "platform/TextRules.h"
 
@@ -236,7 +237,7 @@ constexpr Label kLabels[] = {
 };
 
 // HTML's blanks for the prescan: tab, LF, form feed, CR, space.
-bool IsSpace(unsigned char c) { return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20; }
+bool IsSpace(unsigned char c) { return scan::kIsHtmlBlank[c]; }
 unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
 bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 

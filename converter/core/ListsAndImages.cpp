@@ -21,8 +21,8 @@ constexpr std::pair<std::string_view, Element> kElements[] = {
 // One more byte than the longest of those names: what a name must keep.
 constexpr std::size_t kNameKeep = 6;
 
-// The blanks of HTML: space, tab, LF, form feed, CR.
-bool IsHtmlBlank(int c) { return c == 32 || c == 9 || c == 10 || c == 12 || c == 13; }
+// One of the blanks of HTML (scan::kHtmlBlanks); the end (-1) is none.
+bool IsHtmlBlank(int c) { return c >= 0 && scan::kIsHtmlBlank[static_cast<unsigned char>(c)]; }
 // A blank or a tab, around a bullet.
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 

@@ -66,7 +66,7 @@ struct AttributeReader {
       }
       const char c = *p++;
       if (c == '>') return p;
-      const bool blank = c == 32 || c == 9 || c == 10 || c == 12 || c == 13;
+      const bool blank = scan::kIsHtmlBlank[static_cast<unsigned char>(c)];
       switch (state) {
         case kBetween:
           state = blank || c == '/' ? kBetween : kName;

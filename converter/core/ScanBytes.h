@@ -37,6 +37,12 @@ inline constexpr Bytes<3> kEntityNameEnds = {';', '>', 32};
 inline constexpr Bytes<4> kEntityNameEndsInDoubleQuotes = {';', '>', 32, '"'};
 inline constexpr Bytes<4> kEntityNameEndsInSingleQuotes = {';', '>', 32, '\''};
 inline constexpr Bytes<7> kEntityNameEndsUnquoted = {';', '>', 32, 9, 10, 12, 13};
+// The blanks of HTML: space, tab, LF, form feed, CR (between attributes,
+// in a declaration of the page's character set).
+inline constexpr Bytes<5> kHtmlBlanks = {32, 9, 10, 12, 13};
+inline constexpr ByteSet kIsHtmlBlank = SetOf(kHtmlBlanks);
+// The text's blanks, a run of which WHITESPACE collapses into one.
+inline constexpr Bytes<4> kTextBlanks = {32, 9, 10, 13};
 // What may follow "</" + name where a [SKIP] or [PRE] element ends: '>', '/'
 // and the blanks of HTML (space, tab, CR, LF, form feed).
 inline constexpr Bytes<7> kElementEnds = {'>', '/', 32, 9, 13, 10, 12};

@@ -9,8 +9,7 @@
 
 namespace {
 
-// The text's blanks: what a run of collapses into one.
-constexpr scan::Bytes<4> kTextBlanks = {32, 9, 10, 13};
+using scan::kTextBlanks;
 constexpr scan::ByteSet kIsTextBlank = scan::SetOf(kTextBlanks);
 
 // What a blank of the text after them adds nothing to: a blank or a tab.
